@@ -1,0 +1,88 @@
+#include "externallaunchguard.h"
+
+#include "appidentity.h"
+#include "appprocesscontrol.h"
+#include "clock.h"
+#include "runningapps.h"
+#include "sleepwake.h"
+#include "workspaceevents.h"
+
+ExternalLaunchGuard::ExternalLaunchGuard(Clock &clock, TimerService &timers, WorkspaceEvents &workspace,
+                                         SleepWake &sleepWake, AppProcessControl &control,
+                                         RunningApps &runningApps, const EmbeddedAppRegistry &registry,
+                                         RulesProvider rulesProvider,
+                                         BlockedProvider blockedProvider, PromptBlockedLaunch promptBlockedLaunch,
+                                         CalendarProvider calendarProvider, QObject *parent)
+    : QObject(parent)
+    , m_clock(clock)
+    , m_timers(timers)
+    , m_control(control)
+    , m_runningApps(runningApps)
+    , m_registry(registry)
+    , m_rulesProvider(std::move(rulesProvider))
+    , m_blockedProvider(std::move(blockedProvider))
+    , m_promptBlockedLaunch(std::move(promptBlockedLaunch))
+    , m_calendarProvider(std::move(calendarProvider))
+{
+    connect(&workspace, &WorkspaceEvents::didLaunch, this, &ExternalLaunchGuard::eventSuppressIfNeeded);
+    connect(&workspace, &WorkspaceEvents::didActivate, this, &ExternalLaunchGuard::eventSuppressIfNeeded);
+    connect(&sleepWake, &SleepWake::didWake, this, [this](Instant) {
+        sweepRunningBlocked();
+        scheduleNextWindowSweep();
+    });
+    sweepRunningBlocked();
+    scheduleNextWindowSweep();
+}
+
+// The connections go with the QObject and the handle cancels the timer.
+ExternalLaunchGuard::~ExternalLaunchGuard() = default;
+
+QSet<QString> ExternalLaunchGuard::blockedNow() const
+{
+    return m_blockedProvider ? m_blockedProvider(m_clock.now()) : QSet<QString>{};
+}
+
+void ExternalLaunchGuard::eventSuppressIfNeeded(const RunningApp &app)
+{
+    const QString &b = app.bundleID;
+    if (b.isEmpty() || !blockedNow().contains(b))
+        return;
+    if (b == AppIdentity::bundleIDView || m_registry.contains(b))
+        return;
+    m_control.hide(b);
+    const auto now = m_clock.monotonicNow();
+    const auto last = m_lastPrompt.constFind(b);
+    if (last != m_lastPrompt.cend() && now - *last < promptThrottle)
+        return; // hidden again, but one prompt is enough
+    m_lastPrompt.insert(b, now);
+    if (m_promptBlockedLaunch)
+        m_promptBlockedLaunch(b);
+}
+
+void ExternalLaunchGuard::sweepRunningBlocked()
+{
+    for (const auto &b : blockedNow()) {
+        if (b == AppIdentity::bundleIDView || m_registry.contains(b))
+            continue;
+        if (m_runningApps.runningApps(b).isEmpty())
+            continue;
+        m_control.requestQuit(b);
+        m_control.hide(b);
+    }
+}
+
+void ExternalLaunchGuard::scheduleNextWindowSweep()
+{
+    m_timer.cancel();
+    const auto rules = m_rulesProvider ? m_rulesProvider() : QList<RestrictionRuleSnapshot>{};
+    const auto calendar = m_calendarProvider ? m_calendarProvider() : ScheduleCalendar::system();
+    const auto start = RestrictionEngine::nextBlockStart(m_clock.now(), rules, std::nullopt, calendar);
+    if (!start)
+        return;
+    m_timer = m_timers.startAt(*start, [this, s = *start] {
+        // A check that comes this late (after a suspend) leaves the work to the wake handler.
+        if (m_clock.now() - s < lateLimit)
+            sweepRunningBlocked();
+        scheduleNextWindowSweep();
+    });
+}
