@@ -183,142 +183,49 @@ FocusScope {
         }
     }
 
-    // Each sheet and overlay is made the first time it is asked for; until then the content carries none of them.
-    // Each popup sits in an item of its own: a popup finds its window through the item it is declared in.
-    Loader {
+    // Each sheet and overlay is read and made the first time it is asked for; until then the content carries none of
+    // them, and the window's first frame does not wait for their files. Each popup sits in an item of its own: a
+    // popup finds its window through the item it is declared in.
+    OnDemandLoader {
         id: focusSheetHost
-        readonly property bool showing: item !== null && item.showing
-        active: root.state.hasPendingFocusApp || item !== null
-        sourceComponent: Item {
-            readonly property bool showing: focusSheet.visible
-            SheetHost {
-                id: focusSheet
-                shown: root.state.hasPendingFocusApp
-                content: FocusSetupSheet { models: root.prompts }
-                onDismissed: {
-                    root.controller.focusSetupClosed()
-                    root.controller.overlayClosed()
-                }
-            }
-        }
+        wanted: root.state.hasPendingFocusApp
+        file: Qt.resolvedUrl("MainFocusSheet.qml")
+        properties: ({ state: root.state, controller: root.controller, prompts: root.prompts })
     }
-    Loader {
+    OnDemandLoader {
         id: supervisionSheetHost
-        readonly property bool showing: item !== null && item.showing
-        active: root.state.showSupervision || item !== null
-        sourceComponent: Item {
-            readonly property bool showing: supervisionSheet.visible
-            SheetHost {
-                id: supervisionSheet
-                shown: root.state.showSupervision
-                content: SupervisionPanel {
-                    objectName: "supervisionPanel"
-                    state: root.state
-                    onDone: supervisionSheet.close()
-                }
-                onDismissed: {
-                    if (root.state.showSupervision)
-                        root.state.showSupervision = false
-                    root.controller.overlayClosed()
-                }
-            }
-        }
+        wanted: root.state.showSupervision
+        file: Qt.resolvedUrl("MainSupervisionSheet.qml")
+        properties: ({ state: root.state, controller: root.controller })
     }
-    Loader {
+    OnDemandLoader {
         id: settingsSheetHost
-        readonly property bool showing: item !== null && item.showing
-        active: root.state.showSettings || item !== null
-        sourceComponent: Item {
-            readonly property bool showing: settingsSheet.visible
-            SheetHost {
-                id: settingsSheet
-                // Below the file dialogs it opens, which Qt draws as popups of their own.
-                z: 0
-                shown: root.state.showSettings
-                content: SettingsView {
-                    state: root.state
-                    onDone: settingsSheet.close()
-                }
-                onDismissed: {
-                    if (root.state.showSettings)
-                        root.state.showSettings = false
-                    root.controller.overlayClosed()
-                }
-            }
-        }
+        wanted: root.state.showSettings
+        file: Qt.resolvedUrl("MainSettingsSheet.qml")
+        properties: ({ state: root.state, controller: root.controller })
     }
-    Loader {
+    OnDemandLoader {
         id: groupAddSheetHost
-        readonly property bool showing: item !== null && item.showing
-        active: root.state.showGroupAddSheet || item !== null
-        sourceComponent: Item {
-            readonly property bool showing: groupAddSheet.visible
-            SheetHost {
-                id: groupAddSheet
-                shown: root.state.showGroupAddSheet
-                content: GroupAddAppsSheet {
-                    state: root.state
-                    onDone: groupAddSheet.close()
-                }
-                onDismissed: {
-                    if (root.state.showGroupAddSheet)
-                        root.state.showGroupAddSheet = false
-                    root.controller.overlayClosed()
-                }
-            }
-        }
+        wanted: root.state.showGroupAddSheet
+        file: Qt.resolvedUrl("MainGroupAddSheet.qml")
+        properties: ({ state: root.state, controller: root.controller })
     }
-    Loader {
+    OnDemandLoader {
         id: renameSheetHost
-        readonly property bool showing: item !== null && item.showing
-        active: root.controller.hasRenameTarget || item !== null
-        sourceComponent: Item {
-            readonly property bool showing: renameSheet.visible
-            SheetHost {
-                id: renameSheet
-                shown: root.controller.hasRenameTarget
-                content: RenameSheet {
-                    model: root.controller.renameSheet
-                    bundleID: root.state.renameTargetBundleID
-                    onDone: renameSheet.close()
-                }
-                onDismissed: {
-                    root.controller.renameClosed()
-                    root.controller.overlayClosed()
-                }
-            }
-        }
+        wanted: root.controller.hasRenameTarget
+        file: Qt.resolvedUrl("MainRenameSheet.qml")
+        properties: ({ state: root.state, controller: root.controller })
     }
-    Loader {
+    OnDemandLoader {
         id: promptOverlayHost
-        readonly property bool showing: item !== null && item.showing
-        active: root.state.hasBlockedPrompt || item !== null
-        sourceComponent: Item {
-            readonly property bool showing: promptOverlay.visible
-            OverlayHost {
-                id: promptOverlay
-                objectName: "promptOverlay"
-                z: 100
-                shown: root.state.hasBlockedPrompt
-                content: BlockedPromptView { models: root.prompts }
-                onDismissed: root.controller.overlayClosed()
-            }
-        }
+        wanted: root.state.hasBlockedPrompt
+        file: Qt.resolvedUrl("MainPromptOverlay.qml")
+        properties: ({ state: root.state, controller: root.controller, prompts: root.prompts })
     }
-    Loader {
+    OnDemandLoader {
         id: quitOverlayHost
-        readonly property bool showing: item !== null && item.showing
-        active: root.state.showQuitConfirm || item !== null
-        sourceComponent: Item {
-            readonly property bool showing: quitOverlay.visible
-            OverlayHost {
-                id: quitOverlay
-                objectName: "quitOverlay"
-                z: 101
-                shown: root.state.showQuitConfirm
-                content: QuitConfirmCard { state: root.state }
-                onDismissed: root.controller.overlayClosed()
-            }
-        }
+        wanted: root.state.showQuitConfirm
+        file: Qt.resolvedUrl("MainQuitOverlay.qml")
+        properties: ({ state: root.state, controller: root.controller })
     }
 }
