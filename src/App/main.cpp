@@ -68,6 +68,7 @@
 #include <QProcessEnvironment>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyleHints>
@@ -164,6 +165,13 @@ int main(int argc, char *argv[])
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::received, &app, [] { QGuiApplication::exit(0); });
 
+    // The engine's loader thread reads the window's QML and its imports while the seams and the state are made; the
+    // window is made once it has them.
+    auto madeEngine = std::make_unique<QQmlApplicationEngine>();
+    QQmlApplicationEngine &engine = *madeEngine;
+    ViewSetup::prepareEngine(engine, nullptr);
+    auto *preloadedWindow = new QQmlComponent(&engine, mainWindowUrl, QQmlComponent::Asynchronous, &engine);
+
     // fontconfig's set-up and the font list take tens of milliseconds; they are made here on a worker while the
     // store opens and the window's QML loads, instead of on this thread at the window's first text.
     QThreadPool::globalInstance()->start([] {
@@ -219,16 +227,15 @@ int main(int argc, char *argv[])
     const PortableIconSource iconSource(PortableIconSource::Options{iconBaseFolders(env), iconTheme, {}});
     GuiAppActivation activation;
     X11FloatingWindowSetup floatingSetup;
-    QQmlApplicationEngine engine;
+    // The engine was made first; it goes here, after what is declared below and before the seams above.
+    const auto engineGoesHere = qScopeGuard([&madeEngine] { madeEngine.reset(); });
 
     // Executors last: their destruction waits for running work, which may touch everything above.
     ThreadPoolExecutor dockExecutor(1);
     ThreadPoolExecutor scanExecutor(2);
     ThreadPoolExecutor iconExecutor(2);
     std::ignore = IconCache::setUpShared(iconSource, iconExecutor);
-    ViewSetup::prepareEngine(engine, &IconCache::shared());
-    // The engine's loader thread reads the window's QML and its imports meanwhile; the window made later finds it.
-    auto preloadedWindow = std::make_unique<QQmlComponent>(&engine, mainWindowUrl, QQmlComponent::Asynchronous);
+    ViewSetup::addIconProvider(engine, IconCache::shared());
     DesktopEntryIndex search(folderWatcher, timers, scanExecutor, languages);
 
     std::function<void()> runningAppsKnown; // once the first entries have mapped the running processes
@@ -348,15 +355,30 @@ int main(int argc, char *argv[])
         report = std::make_unique<StartupReport>(state);
         QObject::connect(&tarnwick, &TarnwickApp::mainWindowMade, report.get(), &StartupReport::watch);
     }
-    const bool shown = tarnwick.showMainWindow();
-    preloadedWindow.reset();
-    if (!shown) {
-        std::fprintf(stderr, "tarnwick: %s\n", qPrintable(tarnwick.windowError()));
-        return 1;
-    }
-
     QObject::connect(&instance, &SingleInstance::showRequested, &tarnwick, [&tarnwick] { tarnwick.showMainWindow(); });
     std::ignore = instance.listen();
+
+    // The window shows once its QML is read; until then the event loop runs, so the first list of apps can be
+    // published before the window's content is made, and the first frame shows tiles.
+    const auto showWindow = [&tarnwick] {
+        if (tarnwick.showMainWindow())
+            return true;
+        std::fprintf(stderr, "tarnwick: %s\n", qPrintable(tarnwick.windowError()));
+        return false;
+    };
+    if (!preloadedWindow->isLoading()) {
+        delete preloadedWindow;
+        if (!showWindow())
+            return 1;
+    } else {
+        QObject::connect(preloadedWindow, &QQmlComponent::statusChanged, &tarnwick, [preloadedWindow, showWindow] {
+            if (preloadedWindow->isLoading())
+                return;
+            preloadedWindow->deleteLater();
+            if (!showWindow())
+                QGuiApplication::exit(1);
+        });
+    }
 
     return app.exec();
 }

@@ -14,7 +14,12 @@ void ViewSetup::prepareEngine(QQmlEngine &engine, IconCache *icons)
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
     if (icons)
-        engine.addImageProvider(QStringLiteral("appicon"), new AppIconProvider(*icons));
+        addIconProvider(engine, *icons);
+}
+
+void ViewSetup::addIconProvider(QQmlEngine &engine, IconCache &icons)
+{
+    engine.addImageProvider(QStringLiteral("appicon"), new AppIconProvider(icons));
 }
 
 bool ViewSetup::softwareSceneGraphChosen(const QProcessEnvironment &env)

@@ -10,6 +10,8 @@ namespace ViewSetup {
 
 // `icons` backs image://appicon; without it that provider is not installed. It must outlive the engine.
 void prepareEngine(QQmlEngine &engine, IconCache *icons);
+// Installs image://appicon on an engine prepared without it, before the first window is made from it.
+void addIconProvider(QQmlEngine &engine, IconCache &icons);
 
 // The program draws its windows with Qt Quick's software scene graph: on the same processor time with or without a
 // graphics card, a second's tick of the timer panel costs a fraction of what OpenGL through Mesa's software
