@@ -6,7 +6,7 @@
 //  - start to its first mapped window, to the first frame with tiles, to the first frame with the first page's icons
 //    (the program's --report-start lines; the window's map as the X server reports it);
 //  - `rofi -show drun` over the same entries, alternating with the program, start to its mapped window (only when
-//    rofi is installed);
+//    rofi is installed: `scripts/setup --bench`);
 //  - the second start: the running program's window closed, a new start until that window is mapped again;
 //  - the first keystroke after start and later ones (real key events through XTest) to the frame with the filtered
 //    grid;
