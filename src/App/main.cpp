@@ -68,12 +68,16 @@
 #include <QProcessEnvironment>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQuickView>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyleHints>
 #include <QThreadPool>
+#include <QtGui/qguiapplication_platform.h>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <xcb/xcb.h>
 
 #include <cstdio>
 #include <functional>
@@ -87,7 +91,7 @@ Q_IMPORT_QML_PLUGIN(Tarnwick_ViewsPlugin)
 
 namespace {
 
-const QUrl mainWindowUrl(QStringLiteral("qrc:/Tarnwick/Views/Window/MainWindow.qml"));
+const QUrl mainWindowContentUrl(QStringLiteral("qrc:/Tarnwick/Views/Window/MainWindowContent.qml"));
 const QUrl toastWindowUrl(QStringLiteral("qrc:/Tarnwick/Views/Window/ToastWindow.qml"));
 const QUrl storeErrorWindowUrl(QStringLiteral("qrc:/Tarnwick/Views/Window/StoreErrorWindow.qml"));
 
@@ -113,6 +117,16 @@ int reportStoreFailure(StoreOpenError error, const QString &path, QGuiApplicatio
     app.setQuitOnLastWindowClosed(true);
     app.exec();
     return 1;
+}
+
+// What was asked of the X server goes out now rather than when the event loop first runs.
+void flushToDisplay()
+{
+    auto *x11 = QGuiApplication::platformName() == QLatin1String("xcb")
+        ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+        : nullptr;
+    if (x11 && x11->connection())
+        xcb_flush(x11->connection());
 }
 
 QStringList iconBaseFolders(const QProcessEnvironment &env)
@@ -165,12 +179,18 @@ int main(int argc, char *argv[])
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::received, &app, [] { QGuiApplication::exit(0); });
 
-    // The engine's loader thread reads the window's QML and its imports while the seams and the state are made; the
-    // window is made once it has them.
+    JsonFilePreferences preferences;
+    Theme::applyAppAppearance(preferences);
+
+    // The engine's loader thread reads the window's QML and its imports while the seams and the state are made.
     auto madeEngine = std::make_unique<QQmlApplicationEngine>();
     QQmlApplicationEngine &engine = *madeEngine;
     ViewSetup::prepareEngine(engine, nullptr);
-    auto *preloadedWindow = new QQmlComponent(&engine, mainWindowUrl, QQmlComponent::Asynchronous, &engine);
+    auto *preloadedContent = new QQmlComponent(&engine, mainWindowContentUrl, QQmlComponent::Asynchronous, &engine);
+    // The launcher window shows at once, empty; its content comes once the state is made and its QML is read.
+    std::unique_ptr<QQuickView> startWindow = TarnwickApp::makeWindow(engine, preferences);
+    startWindow->show();
+    flushToDisplay();
 
     // fontconfig's set-up and the font list take tens of milliseconds; they are made here on a worker while the
     // store opens and the window's QML loads, instead of on this thread at the window's first text.
@@ -183,9 +203,6 @@ int main(int argc, char *argv[])
     const QStringList roots = XdgEnvironment::applicationRoots(env);
     const QStringList desktops = XdgEnvironment::currentDesktops(env);
     const QStringList languages = QLocale::system().uiLanguages();
-
-    JsonFilePreferences preferences;
-    Theme::applyAppAppearance(preferences);
 
     SystemClock clock;
     LinuxTimerService timers(clock);
@@ -298,8 +315,10 @@ int main(int argc, char *argv[])
     };
 
     AppState::CreateResult created = AppState::create(seams);
-    if (!created.state)
+    if (!created.state) {
+        startWindow.reset();
         return reportStoreFailure(*created.error, created.storeFilePath, app);
+    }
     AppState &state = *created.state;
 
     // Processes map to apps through the entries of the scanned apps: read them after every publish, off this thread.
@@ -323,7 +342,8 @@ int main(int argc, char *argv[])
     LinuxClipboard clipboard;
     LinuxSystemSettings systemSettings;
     state.systemSettings = &systemSettings; // the settings sheet's "打开通知"; the window goes first
-    TarnwickApp tarnwick(state, engine, mainWindowUrl, [] { QGuiApplication::exit(0); });
+    TarnwickApp tarnwick(state, engine, mainWindowContentUrl, [] { QGuiApplication::exit(0); });
+    tarnwick.adoptWindow(std::move(startWindow));
     // A child of the entry, so that it outlives the window that binds to it.
     auto *viewFactory = new MainViewFactory(
         MainViewController::Services{state, activation, timers, clock, &IconCache::shared(), {},
@@ -358,24 +378,24 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::showRequested, &tarnwick, [&tarnwick] { tarnwick.showMainWindow(); });
     std::ignore = instance.listen();
 
-    // The window shows once its QML is read; until then the event loop runs, so the first list of apps can be
-    // published before the window's content is made, and the first frame shows tiles.
-    const auto showWindow = [&tarnwick] {
-        if (tarnwick.showMainWindow())
+    // The window gets its content once its QML is read; until then the event loop runs, so the first list of apps can
+    // be published before the content is made, and the content's first frame shows tiles.
+    const auto finishStart = [&tarnwick] {
+        if (tarnwick.finishStart())
             return true;
         std::fprintf(stderr, "tarnwick: %s\n", qPrintable(tarnwick.windowError()));
         return false;
     };
-    if (!preloadedWindow->isLoading()) {
-        delete preloadedWindow;
-        if (!showWindow())
+    if (!preloadedContent->isLoading()) {
+        delete preloadedContent;
+        if (!finishStart())
             return 1;
     } else {
-        QObject::connect(preloadedWindow, &QQmlComponent::statusChanged, &tarnwick, [preloadedWindow, showWindow] {
-            if (preloadedWindow->isLoading())
+        QObject::connect(preloadedContent, &QQmlComponent::statusChanged, &tarnwick, [preloadedContent, finishStart] {
+            if (preloadedContent->isLoading())
                 return;
-            preloadedWindow->deleteLater();
-            if (!showWindow())
+            preloadedContent->deleteLater();
+            if (!finishStart())
                 QGuiApplication::exit(1);
         });
     }

@@ -5,10 +5,11 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 
-TarnwickApp::TarnwickApp(AppState &state, QQmlEngine &engine, QUrl windowUrl, std::function<void()> terminate,
+TarnwickApp::TarnwickApp(AppState &state, QQmlEngine &engine, QUrl contentUrl, std::function<void()> terminate,
                          QObject *parent)
-    : QObject(parent), m_state(state), m_engine(engine), m_windowUrl(std::move(windowUrl)),
+    : QObject(parent), m_state(state), m_engine(engine), m_contentUrl(std::move(contentUrl)),
       m_delegate(std::move(terminate))
 {
     m_state.replyToTermination = [this](bool approve) { m_delegate.replyToTermination(approve); };
@@ -30,22 +31,51 @@ QSize TarnwickApp::defaultWindowSize(const Preferences &preferences)
     return QSize((c - 1) * 30 + c * 110 + 80, (r - 1) * 20 + r * 114 + 44 + 203);
 }
 
+std::unique_ptr<QQuickView> TarnwickApp::makeWindow(QQmlEngine &engine, const Preferences &preferences)
+{
+    auto window = std::make_unique<QQuickView>(&engine, nullptr);
+    window->setTitle(QStringLiteral("Tarnwick"));
+    window->setColor(QColor(247, 247, 247));
+    window->setMinimumSize(QSize(694, 503));
+    window->setResizeMode(QQuickView::SizeRootObjectToView);
+    window->resize(defaultWindowSize(preferences));
+    return window;
+}
+
+void TarnwickApp::adoptWindow(std::unique_ptr<QQuickView> window)
+{
+    if (m_window || !window)
+        return;
+    m_window = std::move(window);
+    connect(m_window.get(), &QWindow::visibleChanged, this, &TarnwickApp::visibilityChanged);
+}
+
+bool TarnwickApp::makeContent()
+{
+    if (m_hasContent)
+        return true;
+    if (!m_window)
+        adoptWindow(makeWindow(m_engine, m_state.seams().preferences));
+    QVariantMap properties = m_windowProperties;
+    properties.insert(QStringLiteral("shown"), m_window->isVisible());
+    m_window->setInitialProperties(properties);
+    m_window->setSource(m_contentUrl);
+    if (!m_window->rootObject()) {
+        QStringList errors;
+        for (const QQmlError &error : m_window->errors())
+            errors.append(error.toString());
+        m_windowError = errors.join(u'\n');
+        return false;
+    }
+    m_hasContent = true;
+    Q_EMIT mainWindowMade(m_window.get());
+    return true;
+}
+
 bool TarnwickApp::showMainWindow()
 {
-    if (!m_window) {
-        QQmlComponent component(&m_engine, m_windowUrl);
-        std::unique_ptr<QObject> made(component.createWithInitialProperties(m_windowProperties));
-        auto *window = qobject_cast<QQuickWindow *>(made.get());
-        if (!window) {
-            m_windowError = component.errorString();
-            return false;
-        }
-        made.release();
-        m_window.reset(window);
-        m_window->resize(defaultWindowSize(m_state.seams().preferences));
-        connect(m_window.get(), &QWindow::visibleChanged, this, &TarnwickApp::visibilityChanged);
-        Q_EMIT mainWindowMade(m_window.get());
-    }
+    if (!makeContent())
+        return false;
     if (m_window->visibility() == QWindow::Minimized)
         m_window->showNormal();
     else
@@ -57,13 +87,31 @@ bool TarnwickApp::showMainWindow()
     return true;
 }
 
+bool TarnwickApp::finishStart()
+{
+    if (m_window && !m_hasContent && !m_window->isVisible())
+        return true;
+    return showMainWindow();
+}
+
 void TarnwickApp::visibilityChanged(bool visible)
 {
-    if (visible) {
+    if (visible && m_hasContent) {
         m_delegate.state = &m_state;
         m_state.mainWindow = m_window.get();
+        // The content is made once the event loop runs again: the window's map request goes out first, so a window
+        // shown again appears at once and its content follows.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_window && m_window->isVisible() && m_window->rootObject())
+                    m_window->rootObject()->setProperty("shown", true);
+            },
+            Qt::QueuedConnection);
         return;
     }
+    if (m_hasContent && m_window->rootObject())
+        m_window->rootObject()->setProperty("shown", false);
     if (m_delegate.state == &m_state)
         m_delegate.state = nullptr;
     if (m_state.mainWindow == m_window.get())

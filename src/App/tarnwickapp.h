@@ -4,7 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QQuickWindow>
+#include <QQuickView>
 #include <QSize>
 #include <QUrl>
 #include <QVariantMap>
@@ -16,44 +16,56 @@ class AppState;
 class Preferences;
 class QQmlEngine;
 
-// The application entry: the delegate and the one launcher window, a QML file loaded by URL with the properties
-// main.cpp gives it. The window is made the first time it is shown and then only hidden and shown again; nothing
-// makes a second one. While it is on screen the delegate knows the state object, and the state knows the window.
-// Closing it does not end the program. Main thread; owned by main.cpp (or a test).
+// The application entry: the delegate and the one launcher window. The window is a plain Qt Quick window, so that
+// main.cpp can show it before the state exists; its content is a QML file loaded by URL with the properties main.cpp
+// gives it, made the first time the window is shown with the state; the view in it is made anew each time the
+// window is shown again, once the showing has gone out to the display; nothing makes a second window. While the content is on screen the delegate knows the state object, and the
+// state knows the window. Closing it does not end the program. Main thread; owned by main.cpp (or a test).
 class TarnwickApp : public QObject
 {
     Q_OBJECT
 public:
     // `terminate` ends the program; the delegate calls it once a quit is allowed.
-    TarnwickApp(AppState &state, QQmlEngine &engine, QUrl windowUrl, std::function<void()> terminate,
+    TarnwickApp(AppState &state, QQmlEngine &engine, QUrl contentUrl, std::function<void()> terminate,
                 QObject *parent = nullptr);
     ~TarnwickApp() override;
 
-    [[nodiscard]] AppDelegate &delegate() { return m_delegate; }
-    // Properties the window gets when it is made.
-    void setWindowProperties(QVariantMap properties) { m_windowProperties = std::move(properties); }
+    // The launcher window, empty: its title, colour, smallest size and first size from the stored columns and rows.
+    [[nodiscard]] static std::unique_ptr<QQuickView> makeWindow(QQmlEngine &engine, const Preferences &preferences);
 
-    // Makes the window on the first call; shows it un-minimised, raised and asking for the focus. False when the
-    // window's file could not be made into a window.
+    [[nodiscard]] AppDelegate &delegate() { return m_delegate; }
+    // Properties the content gets when it is made.
+    void setWindowProperties(QVariantMap properties) { m_windowProperties = std::move(properties); }
+    // The window main.cpp made (and showed) at start, before this entry; it becomes the one launcher window.
+    void adoptWindow(std::unique_ptr<QQuickView> window);
+
+    // Makes the window (unless adopted) and its content on the first call; shows it un-minimised, raised and asking
+    // for the focus. False when the content's file could not be made into the window's content.
     bool showMainWindow();
+    // The end of the start: the adopted window gets its content and comes forward, unless it was closed meanwhile
+    // (then it stays closed until it is asked for); without one, as showMainWindow().
+    bool finishStart();
     [[nodiscard]] QQuickWindow *mainWindow() const { return m_window.get(); }
-    // The loader's errors when the window could not be made.
+    // The loader's errors when the content could not be made.
     [[nodiscard]] const QString &windowError() const { return m_windowError; }
 
     // The window's first size from the stored columns and rows at icon scale 1: 1030 x 763 with nothing stored.
     [[nodiscard]] static QSize defaultWindowSize(const Preferences &preferences);
 
 Q_SIGNALS:
+    // The window's content was made, once.
     void mainWindowMade(QQuickWindow *window);
 
 private:
+    bool makeContent();
     void visibilityChanged(bool visible);
 
     AppState &m_state;
     QQmlEngine &m_engine;
-    QUrl m_windowUrl;
+    QUrl m_contentUrl;
     AppDelegate m_delegate;
     QVariantMap m_windowProperties;
-    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQuickView> m_window;
+    bool m_hasContent = false;
     QString m_windowError;
 };

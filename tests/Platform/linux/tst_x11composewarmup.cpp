@@ -5,12 +5,13 @@
 #include <QTest>
 #include <QWindow>
 
-// The warm-up's key reaches the window once, at its first activation, and carries nothing a field would act on. Runs
-// on a virtual X server; elsewhere it checks only that nothing is sent.
+// The warm-up's key reaches the window once, at its first activation (at once for a window active already), and
+// carries nothing a field would act on. Runs on a virtual X server; elsewhere it checks only that nothing is sent.
 class TestX11ComposeWarmUp : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void oneKeyWithNothingInItAtTheFirstActivation_data();
     void oneKeyWithNothingInItAtTheFirstActivation();
 };
 
@@ -34,19 +35,34 @@ protected:
 
 } // namespace
 
+void TestX11ComposeWarmUp::oneKeyWithNothingInItAtTheFirstActivation_data()
+{
+    QTest::addColumn<bool>("activeFirst");
+    QTest::newRow("set up before the window shows") << false;
+    QTest::newRow("set up once the window is active") << true;
+}
+
 void TestX11ComposeWarmUp::oneKeyWithNothingInItAtTheFirstActivation()
 {
+    QFETCH(bool, activeFirst);
     RecordingWindow window;
     window.resize(200, 100);
-    X11ComposeWarmUp::warmUp(window);
+    if (!activeFirst)
+        X11ComposeWarmUp::warmUp(window);
     window.show();
     window.requestActivate();
     if (QGuiApplication::platformName() != u"xcb"_qs) {
+        if (activeFirst)
+            X11ComposeWarmUp::warmUp(window);
         QTest::qWait(100);
         QVERIFY(window.keys.isEmpty());
         QSKIP("needs an X server");
     }
     QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (activeFirst) {
+        QVERIFY(window.keys.isEmpty());
+        X11ComposeWarmUp::warmUp(window);
+    }
     QTRY_COMPARE(window.keys.size(), 2);
     QCOMPARE(window.keys.at(0).type, QEvent::KeyPress);
     QCOMPARE(window.keys.at(1).type, QEvent::KeyRelease);

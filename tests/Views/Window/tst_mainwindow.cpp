@@ -10,14 +10,15 @@
 #include "viewtest.h"
 
 #include <QQmlEngine>
+#include <QQuickView>
 #include <QQuickItem>
 #include <QTest>
 
 using namespace AppLists;
 
-// The application entry with the launcher window as main.cpp makes it: one window at its first size, its content
-// made anew at every showing, the delegate's state while it is on screen, the quit handshake through Ctrl+Q and the
-// card, and the grid filled by the first scan.
+// The application entry with the launcher window as main.cpp makes it: one window at its first size, shown before
+// its content at start, its content made anew at every showing, the delegate's state while it is on screen, the quit
+// handshake through Ctrl+Q and the card, and the grid filled by the first scan.
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void defaultSize_data();
     void defaultSize();
     void oneWindowShownAgain();
+    void windowShownBeforeItsContent_data();
+    void windowShownBeforeItsContent();
     void closedWindowQuitsAtOnce();
     void quitHandshake_data();
     void quitHandshake();
@@ -47,7 +50,7 @@ private:
         {
             ViewSetup::prepareEngine(engine, nullptr);
             AppState &state = fixture.start();
-            app = std::make_unique<TarnwickApp>(state, engine, QUrl(u"qrc:/Tarnwick/Views/Window/MainWindow.qml"_qs),
+            app = std::make_unique<TarnwickApp>(state, engine, QUrl(u"qrc:/Tarnwick/Views/Window/MainWindowContent.qml"_qs),
                                                 [this] { ++terminations; });
             // Ctrl+Q reaches the delegate through the factory, as main.cpp wires it.
             auto *factory = new MainViewFactory(
@@ -147,6 +150,56 @@ void TestMainWindow::oneWindowShownAgain()
     QCOMPARE(h.app->delegate().state.data(), h.fixture.state.get());
     QCOMPARE(h.fixture.state->mainWindow.data(), window);
     QTRY_VERIFY(h.controller());
+}
+
+void TestMainWindow::windowShownBeforeItsContent_data()
+{
+    QTest::addColumn<bool>("closedMeanwhile");
+    QTest::newRow("still open when the content is ready") << false;
+    QTest::newRow("closed before the content is ready") << true;
+}
+
+void TestMainWindow::windowShownBeforeItsContent()
+{
+    QFETCH(bool, closedMeanwhile);
+    Harness h;
+    // As main.cpp does before the state exists: the window, empty, at its first size.
+    std::unique_ptr<QQuickView> made = TarnwickApp::makeWindow(h.engine, h.fixture.preferences);
+    QQuickView *window = made.get();
+    QCOMPARE(window->title(), u"Tarnwick"_qs);
+    QCOMPARE(window->size(), QSize(1030, 763));
+    QCOMPARE(window->minimumSize(), QSize(694, 503));
+    QCOMPARE(window->color(), QColor(247, 247, 247));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    h.app->adoptWindow(std::move(made));
+    QCOMPARE(h.app->mainWindow(), window);
+    // Without content the window holds no state: a quit ends the program at once.
+    QVERIFY(!h.app->delegate().state);
+    QVERIFY(!h.fixture.state->mainWindow);
+
+    if (closedMeanwhile) {
+        window->close();
+        QTRY_VERIFY(!window->isVisible());
+    }
+    QVERIFY2(h.app->finishStart(), qPrintable(h.app->windowError()));
+    if (closedMeanwhile) {
+        // It stays closed, and empty, until it is asked for.
+        QTest::qWait(50);
+        QVERIFY(!window->isVisible());
+        QVERIFY(!window->rootObject());
+        QVERIFY(!h.app->delegate().state);
+        QCOMPARE(h.firstSize, QSize());
+        QCOMPARE(h.show(), window);
+    }
+    QVERIFY(window->isVisible());
+    QVERIFY(window->rootObject());
+    QCOMPARE(h.firstSize, QSize(1030, 763));
+    QCOMPARE(h.app->delegate().state.data(), h.fixture.state.get());
+    QCOMPARE(h.fixture.state->mainWindow.data(), window);
+    QTRY_VERIFY(h.controller());
+    // The content fills the window.
+    QCOMPARE(window->rootObject()->property("width").toDouble(), double(window->width()));
 }
 
 void TestMainWindow::closedWindowQuitsAtOnce()
