@@ -2,7 +2,7 @@
 
 #include "pagedgridlayout.h"
 
-#include <QWindow>
+#include <QQuickWindow>
 
 #include <algorithm>
 
@@ -17,6 +17,7 @@ PagedGridController::PagedGridController(GridHost &host, TimerService &timers, c
                              [this] { return m_drag.draggingID().has_value(); },
                              [this] { updatePreviewAtPointer(); }})
 {
+    m_pageWindow.setReach(0);
     m_pager.setWindow(&m_pageWindow);
     m_pager.setOnSettle([this] {
         if (m_drag.draggingID())
@@ -32,6 +33,7 @@ PagedGridController::PagedGridController(GridHost &host, TimerService &timers, c
 
 PagedGridController::~PagedGridController()
 {
+    disconnect(m_firstFrame);
     m_wheel.stop();
 }
 
@@ -64,10 +66,24 @@ void PagedGridController::shown(QWindow *window)
     relayout();
     m_pager.updateLayout(m_width, pageHeight(), m_pageCount);
     m_wheel.start(window);
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+    if (!quickWindow) {
+        m_pageWindow.setReach(PageWindow::fullReach); // no frame to wait for
+    } else if (m_pageWindow.reach() < PageWindow::fullReach && !m_firstFrame) {
+        // Queued: a threaded render loop swaps on its own thread.
+        m_firstFrame = connect(
+            quickWindow, &QQuickWindow::frameSwapped, this,
+            [this] {
+                disconnect(m_firstFrame);
+                m_pageWindow.setReach(PageWindow::fullReach);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void PagedGridController::hidden()
 {
+    disconnect(m_firstFrame);
     m_wheel.stop();
     hide();
 }

@@ -48,7 +48,8 @@ public:
     // Top-left of cell `index` (apps first, then the add tile) in strip coordinates.
     [[nodiscard]] Q_INVOKABLE QPointF cellPosition(int index) const;
 
-    // The grid came on screen in `window` / went away. While it is away its rows are not recomputed.
+    // The grid came on screen in `window` / went away. While it is away its rows are not recomputed. Until the
+    // window has drawn a frame of the grid, only the current page builds its tiles; the pages beside it follow.
     Q_INVOKABLE void shown(QWindow *window);
     Q_INVOKABLE void hidden();
 
@@ -85,4 +86,5 @@ private:
 
     double m_height = 0;
     int m_pageCount = 1;
+    QMetaObject::Connection m_firstFrame;
 };

@@ -7,10 +7,18 @@ PageWindow::PageWindow(QObject *parent)
 {
 }
 
+void PageWindow::setReach(int reach)
+{
+    m_reach = std::clamp(reach, 0, fullReach);
+    setPages(m_center, m_drawnFirst, m_drawnLast);
+}
+
 void PageWindow::setPages(int center, int drawnFirst, int drawnLast)
 {
-    const int first = std::max(std::min(center, drawnFirst) - reach, 0);
-    const int last = std::max(std::max(center, drawnLast) + reach, first);
+    m_drawnFirst = drawnFirst;
+    m_drawnLast = drawnLast;
+    const int first = std::max(std::min(center, drawnFirst) - m_reach, 0);
+    const int last = std::max(std::max(center, drawnLast) + m_reach, first);
     const bool centerMoved = center != m_center;
     const bool pagesMoved = first != m_firstPage || last != m_lastPage;
     const int shownFirst = std::max(std::min(center, drawnFirst), 0);

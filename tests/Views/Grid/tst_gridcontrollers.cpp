@@ -5,6 +5,7 @@
 #include "../support/applists.h"
 #include "fake/virtualclock.h"
 
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -94,6 +95,48 @@ private Q_SLOTS:
         QCOMPARE(p.host.writtenColumns, QList<int>({7, 5}));
         QCOMPARE(p.grid->pageCount(), 3);
         QCOMPARE(p.grid->pager()->pageWidth(), 800.0);
+    }
+
+    // A grid's first frame is made with the current page's tiles alone; the pages beside it are built once the
+    // window has drawn that frame, or at once where there is no frame to wait for.
+    void pagesBesideTheCurrentOneFollowTheFirstFrame_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("a Qt Quick window") << u"quick"_qs;
+        QTest::newRow("hidden before its first frame") << u"hidden"_qs;
+        QTest::newRow("no Qt Quick window") << u"none"_qs;
+    }
+    void pagesBesideTheCurrentOneFollowTheFirstFrame()
+    {
+        QFETCH(QString, window);
+        VirtualClock clock;
+        FakeGridHost host;
+        host.apps = apps(100); // 28 to a page
+        PagedGridController grid(host, clock, clock);
+        grid.setWidth(1000);
+        grid.setHeight(620);
+        QQuickWindow quick;
+        grid.shown(window == u"none"_qs ? nullptr : &quick);
+        if (window == u"none"_qs) {
+            QCOMPARE(grid.tiles()->windowSize(), 84);
+            return;
+        }
+        QCOMPARE(grid.tiles()->windowSize(), 28);
+        if (window == u"hidden"_qs)
+            grid.hidden();
+        Q_EMIT quick.frameSwapped();
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.tiles()->windowSize(), window == u"hidden"_qs ? 28 : 84);
+        // Later frames change nothing; a showing after a hiding waits for its own first frame.
+        Q_EMIT quick.frameSwapped();
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.tiles()->windowSize(), window == u"hidden"_qs ? 28 : 84);
+        if (window == u"hidden"_qs) {
+            grid.shown(&quick);
+            Q_EMIT quick.frameSwapped();
+            QCoreApplication::processEvents();
+            QCOMPARE(grid.tiles()->windowSize(), 84);
+        }
     }
 
     void pagedPanStarts_data()
@@ -409,5 +452,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGridControllers)
+QTEST_MAIN(TestGridControllers)
 #include "tst_gridcontrollers.moc"

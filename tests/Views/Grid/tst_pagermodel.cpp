@@ -295,6 +295,37 @@ private Q_SLOTS:
         QCOMPARE(window.lastPage(), center + 2);
     }
 
+    // A narrower reach builds fewer pages around the same centre and drawn pages; the full one is back as before.
+    void reach_data()
+    {
+        QTest::addColumn<int>("reach");
+        QTest::addColumn<int>("firstPage");
+        QTest::addColumn<int>("lastPage");
+        QTest::newRow("none: the centre and the drawn pages") << 0 << 3 << 5;
+        QTest::newRow("one") << 1 << 2 << 6;
+        QTest::newRow("full") << 2 << 1 << 7;
+        QTest::newRow("beyond full counts as full") << 5 << 1 << 7;
+        QTest::newRow("below none counts as none") << -1 << 3 << 5;
+    }
+    void reach()
+    {
+        QFETCH(int, reach);
+        QFETCH(int, firstPage);
+        QFETCH(int, lastPage);
+        PageWindow window;
+        window.setPages(4, 3, 5);
+        QSignalSpy pages(&window, &PageWindow::pagesChanged);
+        window.setReach(reach);
+        QCOMPARE(window.firstPage(), firstPage);
+        QCOMPARE(window.lastPage(), lastPage);
+        QCOMPARE(window.shownFirst(), 3);
+        QCOMPARE(window.shownLast(), 5);
+        QCOMPARE(pages.count(), firstPage == 1 ? 0 : 1);
+        window.setReach(PageWindow::fullReach);
+        QCOMPARE(window.firstPage(), 1);
+        QCOMPARE(window.lastPage(), 7);
+    }
+
     // The shown apps of the pages that are not placeholders.
     void tilesOfThePages_data()
     {
