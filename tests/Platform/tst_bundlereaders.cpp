@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QStringEncoder>
+#include <QFileInfo>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -362,8 +363,11 @@ void TestBundleReaders::birthTime()
     const QString file = tree.write(u"fresh.desktop"_qs, "x");
     const Instant before = Instants::fromDateTime(QDateTime::currentDateTimeUtc()) - 60s;
     // Some file systems keep no birth time; where one is kept it is this file's.
-    if (const auto born = BundleReader::fileBirthTime(file))
+    if (const auto born = BundleReader::fileBirthTime(file)) {
         QVERIFY(*born > before);
+        // To the millisecond, the time the file's information gives.
+        QCOMPARE(*born, Instants::fromDateTime(QFileInfo(file).birthTime()));
+    }
     QVERIFY(!BundleReader::fileBirthTime(tree.path(u"missing.desktop"_qs)));
 }
 
