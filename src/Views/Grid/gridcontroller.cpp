@@ -24,6 +24,9 @@ GridController::GridController(GridHost &host, double ceiling, QObject *parent)
     connect(&m_drag, &GridDragState::previewOrderChanged, &m_apps, &ShownAppsModel::scheduleRefresh);
     connect(&m_drag, &GridDragState::draggingIDChanged, &m_apps, &ShownAppsModel::scheduleRefresh);
     connect(&m_apps, &ShownAppsModel::refreshed, this, [this] { afterRefresh(); });
+    // The list is made when a view first shows the grid: the main view makes both grids and shows one.
+    m_apps.setPaused(true);
+    m_apps.scheduleRefresh();
 }
 
 void GridController::setWidth(double width)
@@ -37,9 +40,9 @@ void GridController::setWidth(double width)
 void GridController::show()
 {
     m_shown = true;
-    m_apps.setPaused(false);
     m_writtenColumns.reset();
     m_writtenCeiling.reset();
+    m_apps.setPaused(false);
 }
 
 void GridController::hide()

@@ -28,7 +28,7 @@ PagedGridController::PagedGridController(GridHost &host, TimerService &timers, c
 
     connect(&host, &GridHost::pagerResetRequested, this, [this] { m_pager.snap(0, 0); });
     connect(&m_pageWindow, &PageWindow::pagesChanged, this, &PagedGridController::updateTileWindow);
-    m_apps.refresh();
+    relayout();
 }
 
 PagedGridController::~PagedGridController()

@@ -15,7 +15,7 @@ VerticalGridController::VerticalGridController(GridHost &host, TimerService &tim
                                    m_drag.updatePreview(m_drag.pointer(), dragGeometry(m_geometry));
                                }})
 {
-    m_apps.refresh();
+    relayout();
 }
 
 double VerticalGridController::contentHeight() const

@@ -440,6 +440,31 @@ private Q_SLOTS:
         QCOMPARE(scrolled.size(), 2);
     }
 
+    // The main view makes both grids and shows one: a grid makes its list when it is first shown, and a hidden one
+    // keeps it without following the host.
+    void aGridMakesItsListWhenShown()
+    {
+        VirtualClock clock;
+        FakeGridHost host;
+        host.apps = apps(40);
+        PagedGridController paged(host, clock, clock);
+        VerticalGridController vertical(host, clock);
+        paged.hidden();
+        vertical.hidden();
+        QCoreApplication::processEvents();
+        QCOMPARE(paged.apps()->count(), 0);
+        QCOMPARE(vertical.apps()->count(), 0);
+        paged.setWidth(1000);
+        paged.setHeight(620);
+        paged.shown(nullptr);
+        QCOMPARE(paged.apps()->count(), 40);
+        QCOMPARE(paged.pageCount(), 2);
+        QCOMPARE(vertical.apps()->count(), 0);
+        paged.hidden();
+        vertical.shown();
+        QCOMPARE(vertical.apps()->count(), 40);
+    }
+
     void verticalLayoutBeforeTheWidth()
     {
         FakeGridHost host;
