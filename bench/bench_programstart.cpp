@@ -1,6 +1,7 @@
 // The real program on a real X server, as a person meets it. Run under an X server without a window manager, e.g.
 //   dbus-run-session xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_programstart [--runs N]
 //       [--idle-seconds S] [--program PATH]
+// or, to profile a start by hand over the same entries, `bench_programstart --write-fixtures DIR` (DIR/png, DIR/svg).
 // Over 500 generated desktop entries (a third with Chinese names), once with PNG icons named by path and once with
 // SVG icons of an icon theme, each start warm (one unmeasured start first) in its own HOME and XDG folders:
 //  - start to its first mapped window, to the first frame with tiles, to the first frame with the first page's icons
@@ -527,6 +528,16 @@ int main(int argc, char *argv[])
     if (!QFile::exists(tarnwick)) {
         std::fprintf(stderr, "bench_programstart: %s is not built\n", qPrintable(tarnwick));
         return 2;
+    }
+    if (const qsizetype at = args.indexOf(u"--write-fixtures"_qs); at >= 0) {
+        const QString folder = args.value(at + 1);
+        if (folder.isEmpty()) {
+            std::fprintf(stderr, "bench_programstart: --write-fixtures needs a folder\n");
+            return 2;
+        }
+        makeEntries(folder + u"/png"_qs, false);
+        makeEntries(folder + u"/svg"_qs, true);
+        return 0;
     }
     const QString rofi = QStandardPaths::findExecutable(u"rofi"_qs);
     X x;
