@@ -84,9 +84,21 @@ QStringList PortableIconSource::defaultBaseFolders(const QProcessEnvironment &en
 
 std::optional<QImage> PortableIconSource::readImage(const QString &file, int size)
 {
-    QImageReader reader(file);
-    if (!reader.canRead())
+    // The format the suffix names is tried alone first: a reader left to detect the format loads every image plugin
+    // there is, with the libraries behind them, before it reads the first PNG. A file whose suffix is wrong or missing
+    // is then read as its content says.
+    QImageReader named(file, QFileInfo(file).suffix().toLower().toLatin1());
+    named.setAutoDetectImageFormat(false);
+    if (!named.format().isEmpty() && named.canRead())
+        return read(named, size);
+    QImageReader detecting(file);
+    if (!detecting.canRead())
         return std::nullopt;
+    return read(detecting, size);
+}
+
+std::optional<QImage> PortableIconSource::read(QImageReader &reader, int size)
+{
     const QSize box(size, size);
     if (isScalable(reader.format())) {
         QSize natural = reader.size();

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QImageReader;
+
 // App icons from files: a desktop entry's Icon (an absolute file, or a name looked up in the icon themes), an .app
 // bundle's icon file named by CFBundleIconFile in its Info.plist (PNG or ICNS), and a bundled generic application
 // icon. Images are read with QImageReader (PNG, SVG, XPM, ICNS); of a file with several images the smallest that is
@@ -42,4 +44,5 @@ private:
 
     [[nodiscard]] std::optional<QString> desktopEntryIconFile(const QString &path, int size) const;
     [[nodiscard]] static std::optional<QString> appBundleIconFile(const QString &path);
+    [[nodiscard]] static std::optional<QImage> read(QImageReader &reader, int size);
 };

@@ -208,23 +208,30 @@ void TestPortableIconSource::desktopEntryIconIsFoundInTheThemes()
 void TestPortableIconSource::imagesAreReadToFitTheSize_data()
 {
     QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("suffix"); // of the file's name
     QTest::addColumn<QSize>("stored");
     QTest::addColumn<QSize>("expected");
-    QTest::newRow("small PNG scaled up") << u"png"_qs << QSize(32, 32) << QSize(128, 128);
-    QTest::newRow("large PNG scaled down") << u"png"_qs << QSize(512, 512) << QSize(128, 128);
-    QTest::newRow("wide PNG keeps its shape") << u"png"_qs << QSize(256, 128) << QSize(128, 64);
-    QTest::newRow("SVG drawn at the size") << u"svg"_qs << QSize(16, 16) << QSize(128, 128);
-    QTest::newRow("tall SVG keeps its shape") << u"svg"_qs << QSize(8, 16) << QSize(64, 128);
-    QTest::newRow("ICNS") << u"icns"_qs << QSize(256, 256) << QSize(128, 128);
+    QTest::newRow("small PNG scaled up") << u"png"_qs << u"png"_qs << QSize(32, 32) << QSize(128, 128);
+    QTest::newRow("large PNG scaled down") << u"png"_qs << u"png"_qs << QSize(512, 512) << QSize(128, 128);
+    QTest::newRow("wide PNG keeps its shape") << u"png"_qs << u"png"_qs << QSize(256, 128) << QSize(128, 64);
+    QTest::newRow("SVG drawn at the size") << u"svg"_qs << u"svg"_qs << QSize(16, 16) << QSize(128, 128);
+    QTest::newRow("tall SVG keeps its shape") << u"svg"_qs << u"svg"_qs << QSize(8, 16) << QSize(64, 128);
+    QTest::newRow("ICNS") << u"icns"_qs << u"icns"_qs << QSize(256, 256) << QSize(128, 128);
+    // Read as the content says when the name says otherwise or nothing.
+    QTest::newRow("PNG with an upper-case suffix") << u"png"_qs << u"PNG"_qs << QSize(64, 64) << QSize(128, 128);
+    QTest::newRow("PNG named .svg") << u"png"_qs << u"svg"_qs << QSize(64, 64) << QSize(128, 128);
+    QTest::newRow("SVG named .png") << u"svg"_qs << u"png"_qs << QSize(16, 8) << QSize(128, 64);
+    QTest::newRow("PNG without a suffix") << u"png"_qs << QString() << QSize(32, 32) << QSize(128, 128);
 }
 
 void TestPortableIconSource::imagesAreReadToFitTheSize()
 {
     QFETCH(QString, format);
+    QFETCH(QString, suffix);
     QFETCH(QSize, stored);
     QFETCH(QSize, expected);
     const QString relative = u"images/"_qs + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')
-                             + u'.' + format;
+                             + (suffix.isEmpty() ? QString() : u'.' + suffix);
     const QColor colour = colourFor(relative);
     if (format == u"svg") {
         write(relative, svg(colour, stored.width(), stored.height()));
