@@ -179,25 +179,27 @@ int main(int argc, char *argv[])
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::received, &app, [] { QGuiApplication::exit(0); });
 
-    JsonFilePreferences preferences;
-    Theme::applyAppAppearance(preferences);
-
-    // The engine's loader thread reads the window's QML and its imports while the seams and the state are made.
-    auto madeEngine = std::make_unique<QQmlApplicationEngine>();
-    QQmlApplicationEngine &engine = *madeEngine;
-    ViewSetup::prepareEngine(engine, nullptr);
-    auto *preloadedContent = new QQmlComponent(&engine, mainWindowContentUrl, QQmlComponent::Asynchronous, &engine);
-    // The launcher window shows at once, empty; its content comes once the state is made and its QML is read.
-    std::unique_ptr<QQuickView> startWindow = TarnwickApp::makeWindow(engine, preferences);
-    startWindow->show();
-    flushToDisplay();
-
     // fontconfig's set-up and the font list take tens of milliseconds; they are made here on a worker while the
     // store opens and the window's QML loads, instead of on this thread at the window's first text.
     QThreadPool::globalInstance()->start([] {
         const QFontMetricsF metrics(QGuiApplication::font());
         std::ignore = metrics.horizontalAdvance(QStringLiteral("Notes 全部应用"));
     });
+
+    JsonFilePreferences preferences;
+    Theme::applyAppAppearance(preferences);
+
+    auto madeEngine = std::make_unique<QQmlApplicationEngine>();
+    QQmlApplicationEngine &engine = *madeEngine;
+    ViewSetup::prepareEngine(engine, nullptr);
+    // The launcher window shows at once, empty; its content comes once the state is made and its QML is read.
+    std::unique_ptr<QQuickView> startWindow = TarnwickApp::makeWindow(engine, preferences);
+    startWindow->show();
+    flushToDisplay();
+    // The modules are set up here, so that the engine's loader thread then reads the window's QML while the seams and
+    // the state are made, without waiting on this thread for each import.
+    std::ignore = ViewSetup::importModules(engine);
+    auto *preloadedContent = new QQmlComponent(&engine, mainWindowContentUrl, QQmlComponent::Asynchronous, &engine);
 
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QStringList roots = XdgEnvironment::applicationRoots(env);

@@ -4,6 +4,7 @@
 #include "symbolimageprovider.h"
 
 #include <QProcessEnvironment>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 
@@ -20,6 +21,23 @@ void ViewSetup::prepareEngine(QQmlEngine &engine, IconCache *icons)
 void ViewSetup::addIconProvider(QQmlEngine &engine, IconCache &icons)
 {
     engine.addImageProvider(QStringLiteral("appicon"), new AppIconProvider(icons));
+}
+
+bool ViewSetup::importModules(QQmlEngine &engine)
+{
+    // The window's QML files and the views they show at start import no other module; the sheets' extra ones
+    // (QtQuick.Dialogs) load when a sheet is first opened.
+    static const QByteArray imports = "import QtQuick\n"
+                                      "import QtQuick.Controls.Basic\n"
+                                      "import QtQuick.Layouts\n"
+                                      "import QtQuick.Templates\n"
+                                      "import Tarnwick.App\n"
+                                      "import Tarnwick.ViewModels\n"
+                                      "import Tarnwick.Views\n"
+                                      "QtObject {}\n";
+    QQmlComponent component(&engine);
+    component.setData(imports, QUrl(QStringLiteral("qrc:/Tarnwick/Views/imports.qml")));
+    return component.isReady();
 }
 
 bool ViewSetup::softwareSceneGraphChosen(const QProcessEnvironment &env)
