@@ -356,9 +356,20 @@ int main(int argc, char *argv[])
                                   {QStringLiteral("factory"), QVariant::fromValue(viewFactory)},
                                   {QStringLiteral("prompts"), QVariant::fromValue(prompts)}});
     QObject::connect(&tarnwick, &TarnwickApp::mainWindowMade, &activation, &GuiAppActivation::setMainWindow);
-    // The first keystroke does not wait for the compose table.
-    QObject::connect(&tarnwick, &TarnwickApp::mainWindowMade, &tarnwick,
-                     [](QQuickWindow *window) { X11ComposeWarmUp::warmUp(*window); });
+    // The first keystroke does not wait for the compose table. It is read once the window has drawn a frame after the
+    // first list of apps, so that it holds back neither the content nor the tiles.
+    QObject::connect(&tarnwick, &TarnwickApp::mainWindowMade, &tarnwick, [&state](QQuickWindow *window) {
+        auto drawn = std::make_shared<QMetaObject::Connection>();
+        *drawn = QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [&state, window, drawn] {
+                if (!state.scanner().isInitialScanDone())
+                    return;
+                QObject::disconnect(*drawn);
+                X11ComposeWarmUp::warmUp(*window);
+            },
+            Qt::QueuedConnection);
+    });
 
     // --screenshot FILE: a picture of the first grid once its first page's icons show, then the program ends.
     std::unique_ptr<FirstGridScreenshot> screenshot;
