@@ -82,20 +82,23 @@ Item {
                 mipmap: true
             }
         }
-        Rectangle {
-            objectName: "lockBadge"
-            visible: tile.isBlocked
+        // Made for a blocked app only: most tiles never show it.
+        Loader {
+            active: tile.isBlocked
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            width: 25
-            height: 25
-            radius: 12.5
-            color: Theme.thickMaterial
-            Symbol {
-                anchors.centerIn: parent
-                name: "lock.fill"
-                size: 13
-                color: Theme.primary
+            sourceComponent: Rectangle {
+                objectName: "lockBadge"
+                width: 25
+                height: 25
+                radius: 12.5
+                color: Theme.thickMaterial
+                Symbol {
+                    anchors.centerIn: parent
+                    name: "lock.fill"
+                    size: 13
+                    color: Theme.primary
+                }
             }
         }
         Rectangle {
