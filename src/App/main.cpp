@@ -227,7 +227,10 @@ int main(int argc, char *argv[])
     LinuxRunningApps runningApps(instances, processTable, &windowList);
     // The process table's counters are looked at on a thread of their own, so that an idle machine leaves this one
     // asleep.
-    ProcessTableWatch tableWatch(QStringLiteral("/proc"), LinuxWorkspaceEvents::scanInterval);
+    ProcessTableWatch tableWatch(QStringLiteral("/proc"),
+                                 ProcessTableWatch::Pace{LinuxWorkspaceEvents::scanInterval,
+                                                         LinuxWorkspaceEvents::stillLookInterval,
+                                                         LinuxWorkspaceEvents::stillAfter});
     LinuxWorkspaceEvents workspace(instances, timers, &display, &tableWatch);
     EmbeddedProcessFamily processFamily(processTable);
     const EmbeddedAppRegistry embeddedApps;

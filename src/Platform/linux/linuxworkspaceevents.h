@@ -19,15 +19,19 @@ class X11WindowList;
 // process that the last scan did not see make a scan first, so that a launch comes before its window. Without a
 // display neither activations nor windows come. Main thread; owned by main.cpp.
 //
-// Without a table watch it scans every 50 ms. With one (ProcessTableWatch, which looks at the counters every 50 ms
-// on its own thread) it scans when they move, every 50 ms while a young process may still run another program, and
-// lists the table every 5 s in any case: an idle machine wakes the main thread only for that.
+// Without a table watch it scans every 50 ms. With one (ProcessTableWatch, which looks at the counters on its own
+// thread: every 50 ms while they move, every 250 ms once they have stood still for 2 s) it scans when they move,
+// every 50 ms while a young process may still run another program, and lists the table every 5 s in any case: an
+// idle machine wakes the main thread only for that. A new window scans at once whatever the pace.
 class LinuxWorkspaceEvents : public WorkspaceEvents
 {
     Q_OBJECT
 public:
     static constexpr Duration scanInterval = std::chrono::milliseconds(50);
     static constexpr Duration listingInterval = std::chrono::seconds(5);
+    // The table watch's pace.
+    static constexpr Duration stillLookInterval = std::chrono::milliseconds(250);
+    static constexpr Duration stillAfter = std::chrono::seconds(2);
 
     // `tableWatch` is started here and must outlive this object; one that cannot start leaves the 50 ms timer.
     LinuxWorkspaceEvents(LinuxAppInstances &instances, TimerService &timers, X11Display *display = nullptr,

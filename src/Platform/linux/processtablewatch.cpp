@@ -23,11 +23,21 @@ std::int64_t monotonicNow()
 
 } // namespace
 
-ProcessTableWatch::ProcessTableWatch(QString procRoot, Duration interval, QObject *parent)
+Duration ProcessTableWatch::nextLook(const Pace &pace, Duration sinceMoved)
+{
+    return sinceMoved >= pace.stillAfter ? pace.still : pace.interval;
+}
+
+ProcessTableWatch::ProcessTableWatch(QString procRoot, Pace pace, QObject *parent)
     : QObject(parent)
     , m_root(std::move(procRoot))
-    , m_interval(interval)
+    , m_pace(pace)
     , m_reader(m_root)
+{
+}
+
+ProcessTableWatch::ProcessTableWatch(QString procRoot, Duration interval, QObject *parent)
+    : ProcessTableWatch(std::move(procRoot), Pace{interval, interval, interval}, parent)
 {
 }
 
@@ -59,8 +69,9 @@ bool ProcessTableWatch::start()
 void ProcessTableWatch::run(std::optional<ProcFs::TableMarks> last)
 {
     // A look costs a wait and one read: no lock, no allocation but the parse's.
-    const std::int64_t interval = std::chrono::duration_cast<std::chrono::nanoseconds>(m_interval).count();
-    std::int64_t next = monotonicNow() + interval;
+    const auto nanoseconds = [](Duration d) { return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count(); };
+    std::int64_t moved = monotonicNow();
+    std::int64_t next = moved + nanoseconds(m_pace.interval);
     for (;;) {
         const std::int64_t wait = std::max<std::int64_t>(0, next - monotonicNow());
         const timespec timeout{time_t(wait / nanosecondsPerSecond), long(wait % nanosecondsPerSecond)};
@@ -73,13 +84,18 @@ void ProcessTableWatch::run(std::optional<ProcFs::TableMarks> last)
         const std::int64_t now = monotonicNow();
         if (now < next)
             continue;
-        // Looks missed while the machine slept are not made up.
-        next = next + interval > now ? next + interval : now + interval;
         const std::optional<ProcFs::TableMarks> marks = m_reader.read();
         const bool changed = !marks || marks != last;
         last = marks;
-        if (changed && !m_noticePending.exchange(true))
-            QMetaObject::invokeMethod(this, &ProcessTableWatch::notice, Qt::QueuedConnection);
+        if (changed) {
+            moved = now;
+            if (!m_noticePending.exchange(true))
+                QMetaObject::invokeMethod(this, &ProcessTableWatch::notice, Qt::QueuedConnection);
+        }
+        // Looks missed while the machine slept are not made up.
+        const std::int64_t interval = nanoseconds(nextLook(m_pace, std::chrono::duration_cast<Duration>(
+                                                                       std::chrono::nanoseconds(now - moved))));
+        next = next + interval > now ? next + interval : now + interval;
     }
 }
 

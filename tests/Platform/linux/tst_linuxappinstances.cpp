@@ -75,6 +75,9 @@ private Q_SLOTS:
     void hideIconifiesTheInstanceWindowsOnly();
     void eventsComeFromTheScanEveryFiftyMilliseconds();
     void theTableWatchSendsOneNoticeForMovedCounters();
+    void theTableWatchLooksLessOftenAtAStillTable_data();
+    void theTableWatchLooksLessOftenAtAStillTable();
+    void aStillTableWatchStillNoticesAMove();
     void withATableWatchTheMainThreadScansOnlyWhenNeeded();
     void processesThatRanBeforeTheEntriesAreMappedOnceTheyCome();
     void newWindowsAreAnnouncedOncePerInstance();
@@ -401,6 +404,47 @@ void TestLinuxAppInstances::theTableWatchSendsOneNoticeForMovedCounters()
     QThread::msleep(200); // no event loop: the looks go on
     QCoreApplication::processEvents();
     QCOMPARE(notices, 2);
+}
+
+void TestLinuxAppInstances::theTableWatchLooksLessOftenAtAStillTable_data()
+{
+    QTest::addColumn<int>("sinceMovedMs");
+    QTest::addColumn<int>("nextLookMs");
+    QTest::newRow("just moved") << 0 << 50;
+    QTest::newRow("still for a moment") << 1999 << 50;
+    QTest::newRow("still for the whole while") << 2000 << 250;
+    QTest::newRow("still for long") << 3600000 << 250;
+}
+
+void TestLinuxAppInstances::theTableWatchLooksLessOftenAtAStillTable()
+{
+    QFETCH(int, sinceMovedMs);
+    QFETCH(int, nextLookMs);
+    const ProcessTableWatch::Pace pace{50ms, 250ms, 2s};
+    QCOMPARE(ProcessTableWatch::nextLook(pace, std::chrono::milliseconds(sinceMovedMs)),
+             Duration(std::chrono::milliseconds(nextLookMs)));
+}
+
+void TestLinuxAppInstances::aStillTableWatchStillNoticesAMove()
+{
+    const QString loadavg = m_tree->root() + u"/loadavg"_qs;
+    ProcTree::write(loadavg, "0.10 0.20 0.30 1/100 500\n");
+    ProcessTableWatch watch(m_tree->root(), ProcessTableWatch::Pace{5ms, 40ms, 20ms});
+    int notices = 0;
+    connect(&watch, &ProcessTableWatch::moved, this, [&] { ++notices; });
+    watch.start();
+    QTest::qWait(120); // still long enough for the longer pace
+    QCOMPARE(notices, 0);
+    const auto move = [&](const char *counters) {
+        QFile f(loadavg);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QCOMPARE(f.write(counters), 25);
+    };
+    move("0.10 0.20 0.30 1/101 501\n");
+    QTRY_COMPARE(notices, 1);
+    // Moving again right after: the short pace is back.
+    move("0.10 0.20 0.30 1/102 502\n");
+    QTRY_COMPARE(notices, 2);
 }
 
 void TestLinuxAppInstances::withATableWatchTheMainThreadScansOnlyWhenNeeded()
