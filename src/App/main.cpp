@@ -68,7 +68,7 @@
 #include <QProcessEnvironment>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
-#include <QQuickView>
+#include <QQuickWindow>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
@@ -189,13 +189,14 @@ int main(int argc, char *argv[])
     JsonFilePreferences preferences;
     Theme::applyAppAppearance(preferences);
 
+    // The launcher window shows at once, empty, before the QML engine is made; its content comes once the state is
+    // made and its QML is read.
+    std::unique_ptr<QQuickWindow> startWindow = TarnwickApp::makeWindow(preferences);
+    startWindow->show();
+    flushToDisplay();
     auto madeEngine = std::make_unique<QQmlApplicationEngine>();
     QQmlApplicationEngine &engine = *madeEngine;
     ViewSetup::prepareEngine(engine, nullptr);
-    // The launcher window shows at once, empty; its content comes once the state is made and its QML is read.
-    std::unique_ptr<QQuickView> startWindow = TarnwickApp::makeWindow(engine, preferences);
-    startWindow->show();
-    flushToDisplay();
     // The modules are set up here, so that the engine's loader thread then reads the window's QML while the seams and
     // the state are made, without waiting on this thread for each import.
     std::ignore = ViewSetup::importModules(engine);

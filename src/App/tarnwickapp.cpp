@@ -31,18 +31,17 @@ QSize TarnwickApp::defaultWindowSize(const Preferences &preferences)
     return QSize((c - 1) * 30 + c * 110 + 80, (r - 1) * 20 + r * 114 + 44 + 203);
 }
 
-std::unique_ptr<QQuickView> TarnwickApp::makeWindow(QQmlEngine &engine, const Preferences &preferences)
+std::unique_ptr<QQuickWindow> TarnwickApp::makeWindow(const Preferences &preferences)
 {
-    auto window = std::make_unique<QQuickView>(&engine, nullptr);
+    auto window = std::make_unique<QQuickWindow>();
     window->setTitle(QStringLiteral("Tarnwick"));
     window->setColor(QColor(247, 247, 247));
     window->setMinimumSize(QSize(694, 503));
-    window->setResizeMode(QQuickView::SizeRootObjectToView);
     window->resize(defaultWindowSize(preferences));
     return window;
 }
 
-void TarnwickApp::adoptWindow(std::unique_ptr<QQuickView> window)
+void TarnwickApp::adoptWindow(std::unique_ptr<QQuickWindow> window)
 {
     if (m_window || !window)
         return;
@@ -55,18 +54,32 @@ bool TarnwickApp::makeContent()
     if (m_hasContent)
         return true;
     if (!m_window)
-        adoptWindow(makeWindow(m_engine, m_state.seams().preferences));
+        adoptWindow(makeWindow(m_state.seams().preferences));
+    // Loaders in the content that make their items asynchronously do it in the window's idle time.
+    if (!m_engine.incubationController())
+        m_engine.setIncubationController(m_window->incubationController());
     QVariantMap properties = m_windowProperties;
     properties.insert(QStringLiteral("shown"), m_window->isVisible());
-    m_window->setInitialProperties(properties);
-    m_window->setSource(m_contentUrl);
-    if (!m_window->rootObject()) {
+    QQmlComponent component(&m_engine, m_contentUrl);
+    std::unique_ptr<QObject> made(component.isReady() ? component.createWithInitialProperties(properties) : nullptr);
+    auto *content = qobject_cast<QQuickItem *>(made.get());
+    if (!content) {
         QStringList errors;
-        for (const QQmlError &error : m_window->errors())
+        for (const QQmlError &error : component.errors())
             errors.append(error.toString());
-        m_windowError = errors.join(u'\n');
+        m_windowError = errors.isEmpty() ? QStringLiteral("%1 is not an item").arg(m_contentUrl.toString())
+                                         : errors.join(u'\n');
         return false;
     }
+    made.release();
+    content->setParent(m_window.get());
+    content->setParentItem(m_window->contentItem());
+    m_content = content;
+    // The content takes the window's size, now and at every resize.
+    const auto fit = [window = m_window.get(), content] { content->setSize(window->size()); };
+    fit();
+    connect(m_window.get(), &QWindow::widthChanged, content, fit);
+    connect(m_window.get(), &QWindow::heightChanged, content, fit);
     m_hasContent = true;
     Q_EMIT mainWindowMade(m_window.get());
     return true;
@@ -104,14 +117,14 @@ void TarnwickApp::visibilityChanged(bool visible)
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (m_window && m_window->isVisible() && m_window->rootObject())
-                    m_window->rootObject()->setProperty("shown", true);
+                if (m_window && m_window->isVisible() && m_content)
+                    m_content->setProperty("shown", true);
             },
             Qt::QueuedConnection);
         return;
     }
-    if (m_hasContent && m_window->rootObject())
-        m_window->rootObject()->setProperty("shown", false);
+    if (m_hasContent && m_content)
+        m_content->setProperty("shown", false);
     if (m_delegate.state == &m_state)
         m_delegate.state = nullptr;
     if (m_state.mainWindow == m_window.get())

@@ -4,7 +4,8 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QQuickView>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSize>
 #include <QUrl>
 #include <QVariantMap>
@@ -16,9 +17,10 @@ class AppState;
 class Preferences;
 class QQmlEngine;
 
-// The application entry: the delegate and the one launcher window. The window is a plain Qt Quick window, so that
-// main.cpp can show it before the state exists; its content is a QML file loaded by URL with the properties main.cpp
-// gives it, made the first time the window is shown with the state; the view in it is made anew each time the
+// The application entry: the delegate and the one launcher window. The window is a plain Qt Quick window that needs no
+// QML engine, so that main.cpp can show it before the engine and the state exist; its content is a QML file loaded by
+// URL with the properties main.cpp gives it, made the first time the window is shown with the state, and sized to the
+// window; the view in it is made anew each time the
 // window is shown again, once the showing has gone out to the display; nothing makes a second window. While the content is on screen the delegate knows the state object, and the
 // state knows the window. Closing it does not end the program. Main thread; owned by main.cpp (or a test).
 class TarnwickApp : public QObject
@@ -31,13 +33,13 @@ public:
     ~TarnwickApp() override;
 
     // The launcher window, empty: its title, colour, smallest size and first size from the stored columns and rows.
-    [[nodiscard]] static std::unique_ptr<QQuickView> makeWindow(QQmlEngine &engine, const Preferences &preferences);
+    [[nodiscard]] static std::unique_ptr<QQuickWindow> makeWindow(const Preferences &preferences);
 
     [[nodiscard]] AppDelegate &delegate() { return m_delegate; }
     // Properties the content gets when it is made.
     void setWindowProperties(QVariantMap properties) { m_windowProperties = std::move(properties); }
     // The window main.cpp made (and showed) at start, before this entry; it becomes the one launcher window.
-    void adoptWindow(std::unique_ptr<QQuickView> window);
+    void adoptWindow(std::unique_ptr<QQuickWindow> window);
 
     // Makes the window (unless adopted) and its content on the first call; shows it un-minimised, raised and asking
     // for the focus. False when the content's file could not be made into the window's content.
@@ -46,6 +48,8 @@ public:
     // (then it stays closed until it is asked for); without one, as showMainWindow().
     bool finishStart();
     [[nodiscard]] QQuickWindow *mainWindow() const { return m_window.get(); }
+    // The content's root item once it is made.
+    [[nodiscard]] QQuickItem *content() const { return m_content; }
     // The loader's errors when the content could not be made.
     [[nodiscard]] const QString &windowError() const { return m_windowError; }
 
@@ -65,7 +69,8 @@ private:
     QUrl m_contentUrl;
     AppDelegate m_delegate;
     QVariantMap m_windowProperties;
-    std::unique_ptr<QQuickView> m_window;
+    std::unique_ptr<QQuickWindow> m_window;
+    QPointer<QQuickItem> m_content; // a child of the window
     bool m_hasContent = false;
     QString m_windowError;
 };

@@ -10,7 +10,7 @@
 #include "viewtest.h"
 
 #include <QQmlEngine>
-#include <QQuickView>
+#include <QQuickWindow>
 #include <QQuickItem>
 #include <QTest>
 
@@ -164,8 +164,8 @@ void TestMainWindow::windowShownBeforeItsContent()
     QFETCH(bool, closedMeanwhile);
     Harness h;
     // As main.cpp does before the state exists: the window, empty, at its first size.
-    std::unique_ptr<QQuickView> made = TarnwickApp::makeWindow(h.engine, h.fixture.preferences);
-    QQuickView *window = made.get();
+    std::unique_ptr<QQuickWindow> made = TarnwickApp::makeWindow(h.fixture.preferences);
+    QQuickWindow *window = made.get();
     QCOMPARE(window->title(), u"Tarnwick"_qs);
     QCOMPARE(window->size(), QSize(1030, 763));
     QCOMPARE(window->minimumSize(), QSize(694, 503));
@@ -187,19 +187,22 @@ void TestMainWindow::windowShownBeforeItsContent()
         // It stays closed, and empty, until it is asked for.
         QTest::qWait(50);
         QVERIFY(!window->isVisible());
-        QVERIFY(!window->rootObject());
+        QVERIFY(!h.app->content());
         QVERIFY(!h.app->delegate().state);
         QCOMPARE(h.firstSize, QSize());
         QCOMPARE(h.show(), window);
     }
     QVERIFY(window->isVisible());
-    QVERIFY(window->rootObject());
+    QVERIFY(h.app->content());
     QCOMPARE(h.firstSize, QSize(1030, 763));
     QCOMPARE(h.app->delegate().state.data(), h.fixture.state.get());
     QCOMPARE(h.fixture.state->mainWindow.data(), window);
     QTRY_VERIFY(h.controller());
-    // The content fills the window.
-    QCOMPARE(window->rootObject()->property("width").toDouble(), double(window->width()));
+    // The content fills the window, and follows it.
+    QCOMPARE(h.app->content()->size(), QSizeF(window->size()));
+    window->resize(1200, 820); // the window's sizer may fit it to the grid again
+    QTRY_COMPARE(h.app->content()->size(), QSizeF(window->size()));
+    QVERIFY(window->size() != QSize(1030, 763));
 }
 
 void TestMainWindow::closedWindowQuitsAtOnce()
