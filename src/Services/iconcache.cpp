@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QPainter>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
 
 class IconCache::Store
 {
@@ -204,10 +205,14 @@ void IconCache::warmup(const QList<AppInfo> &apps)
     if (apps.isEmpty())
         return;
     const qsizetype here = std::min<qsizetype>(synchronousWarmupCount, apps.size());
+    // The first ones are read side by side on the pool's threads, this one among them, and are all in the cache when
+    // this returns: decoding and drawing them one after the other held this thread for tens of milliseconds.
+    QList<AppInfo> first;
     for (qsizetype i = 0; i < here; ++i) {
         if (!m_store->contains(apps[i].bundleID))
-            loadAndStore(m_source, *m_store, apps[i]);
+            first.append(apps[i]);
     }
+    QtConcurrent::blockingMap(first, [this](const AppInfo &app) { loadAndStore(m_source, *m_store, app); });
     if (apps.size() == here)
         return;
 

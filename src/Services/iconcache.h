@@ -49,8 +49,9 @@ public:
     // A cached icon is handed to `done` at once, before this returns. Otherwise icon() runs on the executor and
     // `done` gets its result on the main thread, unless `context` is gone by then.
     void iconAsync(const AppInfo &app, QObject *context, std::function<void(const QImage &)> done);
-    // Readies the icons of a list: cancels the running warm-up, loads the first 30 missing ones here and now, and
-    // the missing ones among the rest on the executor, checking before each whether it was cancelled meanwhile.
+    // Readies the icons of a list: cancels the running warm-up, loads the first 30 missing ones now (side by side on
+    // the global thread pool, this thread among them, all done when this returns), and the missing ones among the
+    // rest on the executor, checking before each whether it was cancelled meanwhile.
     void warmup(const QList<AppInfo> &apps);
 
     // The stored icon, without loading anything.

@@ -309,10 +309,15 @@ void TestIconCache::warmupSplitsTheList()
     const auto list = apps(u"app"_qs, count);
 
     cache.warmup(list);
-    QCOMPARE(source.loads(), pathsOf(list.mid(0, loadedAtOnce)));
+    // The first ones side by side, in any order.
+    QStringList atOnce = source.loads();
+    atOnce.sort();
+    QStringList expected = pathsOf(list.mid(0, loadedAtOnce));
+    expected.sort();
+    QCOMPARE(atOnce, expected);
     QCOMPARE(executor.pendingCount(), startsBackgroundTask ? 1 : 0);
     executor.runAll();
-    QCOMPARE(source.loads(), pathsOf(list));
+    QCOMPARE(source.loads().mid(loadedAtOnce), pathsOf(list.mid(loadedAtOnce)));
     QCOMPARE(cache.count(), count);
 }
 
