@@ -3,6 +3,7 @@
 #include "appactivation.h"
 #include "applauncher.h"
 #include "appscanner.h"
+#include "appsorter.h"
 #include "clock.h"
 #include "datalocation.h"
 #include "embeddedappguard.h"
@@ -104,8 +105,9 @@ AppState::CreateResult AppState::create(Seams seams)
     s.m_gridPreferredRows = rows >= 2 && rows <= 8 ? int(rows) : 4;
     s.m_gridIconScale = IconScale::stored(prefs);
 
-    // 8. Each change of the list reaches the views at once; the warm-up runs a turn later. The overrides listed
-    // before the first scan published are named by their identifiers until then.
+    // 8. Each change of the list reaches the views at once; the warm-up runs a turn later, over the apps in the order
+    // the grid shows them, so that the icons it loads at once are the first page's. The overrides listed before the
+    // first scan published are named by their identifiers until then.
     QObject::connect(s.m_scanner.get(), &AppScanner::appsChanged, &s, [weak] {
         if (!weak)
             return;
@@ -117,7 +119,7 @@ AppState::CreateResult AppState::create(Seams seams)
                 if (!weak)
                     return;
                 QList<AppInfo> shown;
-                for (const AppInfo &app : weak->targetableApps()) {
+                for (const AppInfo &app : AppSorter::customSort(weak->targetableApps(), weak->m_sortMeta)) {
                     const auto meta = weak->m_sortMeta.constFind(app.bundleID);
                     if (meta == weak->m_sortMeta.cend() || !meta->isHidden)
                         shown.append(app);

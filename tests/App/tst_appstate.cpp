@@ -1,4 +1,5 @@
 #include "appstatefixture.h"
+#include "iconcache.h"
 #include "../support/applists.h"
 #include "focussessionstore.h"
 
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void storeThatCannotOpenIsReported();
     void lazyMembersMadeOnce();
     void scanPublishAnnouncesThenWarmsIcons();
+    void warmUpFollowsTheGridsOrder();
 };
 
 void TestAppState::startPreferences_data()
@@ -387,7 +389,35 @@ void TestAppState::scanPublishAnnouncesThenWarmsIcons()
     QVERIFY(changed.count() >= 1); // at once
     QCOMPARE(f.iconSource.loads().size(), 0); // the warm-up waits a turn
     QCoreApplication::processEvents();
-    QCOMPARE(f.iconSource.loads(), QStringList({apps[0].path(), apps[1].path()}));
+    QStringList loaded = f.iconSource.loads(); // side by side, in any order
+    loaded.sort();
+    QCOMPARE(loaded, QStringList({apps[0].path(), apps[1].path()}));
+}
+
+// The icons loaded at once are those of the first apps in the grid's order, not in the scanner's.
+void TestAppState::warmUpFollowsTheGridsOrder()
+{
+    AppStateFixture f;
+    f.start();
+    QCoreApplication::processEvents();
+    QList<AppInfo> apps;
+    for (int i = 39; i >= 0; --i) // the scanner's order runs backwards through the names
+        apps.append(app(u"org.example.app%1"_qs.arg(i, 2, 10, QChar(u'0')), u"App %1"_qs.arg(i, 2, 10, QChar(u'0'))));
+    f.finishScan(apps);
+    QCoreApplication::processEvents();
+    QStringList loaded = f.iconSource.loads();
+    loaded.sort();
+    QStringList firstInGrid;
+    for (int i = 0; i < IconCache::synchronousWarmupCount; ++i)
+        firstInGrid.append(apps.at(39 - i).path());
+    firstInGrid.sort();
+    QCOMPARE(loaded, firstInGrid);
+    // The rest in the background, also in the grid's order.
+    f.iconExecutor.runAll();
+    QCOMPARE(f.iconSource.loads().mid(IconCache::synchronousWarmupCount),
+             QStringList({apps.at(9).path(), apps.at(8).path(), apps.at(7).path(), apps.at(6).path(),
+                          apps.at(5).path(), apps.at(4).path(), apps.at(3).path(), apps.at(2).path(),
+                          apps.at(1).path(), apps.at(0).path()}));
 }
 
 QTEST_MAIN(TestAppState)
