@@ -10,6 +10,7 @@
 #include "supervisionpanelmodel.h"
 #include "viewtest.h"
 
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -42,6 +43,17 @@ private:
     [[nodiscard]] QQuickItem *panel() const;
     [[nodiscard]] SupervisionPanelModel *model() const;
     // Whether the item of that name exists and shows.
+    // A button of a card that has just appeared, clicked once a frame has laid the card out: its buttons stand where
+    // their column puts them only after a polish, and a click at a place read before that lands on another button.
+    void clickLaidOut(const QString &name)
+    {
+        QQuickItem *button = find(name);
+        QVERIFY(button);
+        QSignalSpy drawn(button->window(), &QQuickWindow::frameSwapped);
+        button->window()->update();
+        QTRY_VERIFY(!drawn.isEmpty());
+        m_test->click(ViewTest::centreOf(button));
+    }
     [[nodiscard]] bool shown(const QString &name) const
     {
         const QQuickItem *item = find(name);
@@ -405,7 +417,7 @@ void TestSupervisionPanelView::switchOffCancelledShowsOn()
     m_test->click(ViewTest::centreOf(toggle));
     QVERIFY(shown(u"turnOffOverlay"_qs));
     QVERIFY(rule->isEnabled()); // unchanged while the card asks
-    m_test->click(ViewTest::centreOf(find(u"cancelButton"_qs)));
+    clickLaidOut(u"cancelButton"_qs);
     // Under a real X server the click arrives through the server: wait for it rather than read at once.
     QTRY_VERIFY(!shown(u"turnOffOverlay"_qs));
     toggle = m_test->itemIn(find(u"rule_0"_qs), u"rowSwitch"_qs);
@@ -416,7 +428,8 @@ void TestSupervisionPanelView::switchOffCancelledShowsOn()
 
     // "一直关闭" turns it off; a click on the switch then turns it on again without a card.
     m_test->click(ViewTest::centreOf(toggle));
-    m_test->click(ViewTest::centreOf(find(u"alwaysButton"_qs)));
+    QTRY_VERIFY(shown(u"turnOffOverlay"_qs));
+    clickLaidOut(u"alwaysButton"_qs);
     QTRY_VERIFY(!rule->isEnabled());
     toggle = m_test->itemIn(find(u"rule_0"_qs), u"rowSwitch"_qs);
     QTRY_VERIFY(!toggle->property("checked").toBool());
