@@ -137,11 +137,13 @@ FocusScope {
                         menuModel: root.controller.contextMenu
                     }
                 }
+                // Read the first time the vertical grid is chosen: a start in pages does not wait for it.
                 Component {
                     id: verticalGrid
-                    AppGridView {
-                        controller: root.controller.verticalGrid
-                        menuModel: root.controller.contextMenu
+                    OnDemandLoader {
+                        file: Qt.resolvedUrl("../Grid/AppGridView.qml")
+                        properties: ({ controller: root.controller.verticalGrid, menuModel: root.controller.contextMenu })
+                        wanted: true
                     }
                 }
             }
