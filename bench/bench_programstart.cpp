@@ -620,6 +620,8 @@ int main(int argc, char *argv[])
             const int from = int(first.lines.size());
             const double sent = nowMs();
             x.key(key);
+            if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+                std::printf("    key sent at %.1f\n", sent - first.started);
             runUntil(x, {&first}, [&] {
                 for (int i = from; i < first.lines.size(); ++i) {
                     if (tilesOf(first.lines.at(i)) >= 0 && tilesOf(first.lines.at(i)) != before)
