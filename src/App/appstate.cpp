@@ -112,7 +112,8 @@ AppState::CreateResult AppState::create(Seams seams)
         if (!weak)
             return;
         weak->renameGraceOverrides();
-        weak->announceChange();
+        // Queued before the notice goes out: the views that follow it refresh in a queued turn of their own, and
+        // the warm-up's turn comes first, so the tiles they make find the first page's icons in the cache.
         QMetaObject::invokeMethod(
             weak.data(),
             [weak] {
@@ -127,6 +128,7 @@ AppState::CreateResult AppState::create(Seams seams)
                 weak->m_seams.iconCache.warmup(shown);
             },
             Qt::QueuedConnection);
+        weak->announceChange();
     });
 
     // 9. The manager loads the stored sessions and arms their timers.

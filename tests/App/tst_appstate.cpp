@@ -38,6 +38,7 @@ private Q_SLOTS:
     void lazyMembersMadeOnce();
     void scanPublishAnnouncesThenWarmsIcons();
     void warmUpFollowsTheGridsOrder();
+    void warmUpComesBeforeTheViewsRefresh();
 };
 
 void TestAppState::startPreferences_data()
@@ -392,6 +393,25 @@ void TestAppState::scanPublishAnnouncesThenWarmsIcons()
     QStringList loaded = f.iconSource.loads(); // side by side, in any order
     loaded.sort();
     QCOMPARE(loaded, QStringList({apps[0].path(), apps[1].path()}));
+}
+
+// A view that follows the change notice refreshes in a queued turn, as the grids do: by then the first icons are in
+// the cache, so the tiles it makes draw them at once.
+void TestAppState::warmUpComesBeforeTheViewsRefresh()
+{
+    AppStateFixture f;
+    AppState &state = f.start();
+    QCoreApplication::processEvents();
+    const QList<AppInfo> apps{app(u"org.example.jia"_qs, u"甲"_qs), app(u"org.example.yi"_qs, u"乙"_qs)};
+    std::optional<bool> cachedAtRefresh;
+    QObject::connect(&state, &AppState::changed, &state, [&] {
+        QMetaObject::invokeMethod(
+            &state, [&] { cachedAtRefresh = f.iconCache.cachedIcon(apps[0].bundleID).has_value(); },
+            Qt::QueuedConnection);
+    });
+    f.finishScan(apps);
+    QCoreApplication::processEvents();
+    QCOMPARE(cachedAtRefresh, std::optional(true));
 }
 
 // The icons loaded at once are those of the first apps in the grid's order, not in the scanner's.
