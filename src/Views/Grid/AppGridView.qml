@@ -48,8 +48,10 @@ Item {
                 delegate: GridTile {
                     id: cell
                     required property int position
+                    required property bool parked // kept hidden for an app that comes later
 
-                    objectName: "tile:" + bundleID
+                    objectName: parked ? "" : "tile:" + bundleID
+                    visible: !parked
                     x: root.controller.paddingH + (position % root.controller.columns) * root.controller.columnPitch
                     y: root.controller.paddingV + Math.floor(position / root.controller.columns) * root.controller.rowPitch
                     width: root.controller.cellWidth

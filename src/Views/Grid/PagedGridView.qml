@@ -39,11 +39,12 @@ Item {
                 delegate: GridTile {
                     id: cell
                     required property int position
+                    required property bool parked // kept hidden for an app that comes later
                     readonly property int page: Math.floor(position / root.controller.perPage)
                     readonly property int slot: position % root.controller.perPage
 
-                    objectName: "tile:" + bundleID
-                    visible: page >= root.pageWindow.shownFirst && page <= root.pageWindow.shownLast
+                    objectName: parked ? "" : "tile:" + bundleID
+                    visible: !parked && page >= root.pageWindow.shownFirst && page <= root.pageWindow.shownLast
                     x: page * root.controller.width + root.controller.paddingH
                        + (slot % root.controller.columns) * root.controller.columnPitch
                     y: root.controller.paddingV + Math.floor(slot / root.controller.columns) * root.controller.rowPitch

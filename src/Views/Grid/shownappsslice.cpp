@@ -14,6 +14,7 @@ ShownAppsSlice::ShownAppsSlice(ShownAppsModel &source, QObject *parent)
     m_roleNames.insert(PositionRole, "position");
     m_roles = m_roleNames.keys();
     std::sort(m_roles.begin(), m_roles.end());
+    m_roleNames.insert(ParkedRole, "parked"); // a row's own, not among its values
     connect(&m_source, &ShownAppsModel::refreshed, this, &ShownAppsSlice::sync);
     sync();
 }
@@ -40,8 +41,11 @@ QVariant ShownAppsSlice::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole)
         role = ShownAppsModel::NameRole;
+    const Row &row = m_rows.at(index.row());
+    if (role == ParkedRole)
+        return row.parked;
     const qsizetype at = m_roles.indexOf(role);
-    return at < 0 ? QVariant() : m_rows.at(index.row()).values.at(at);
+    return at < 0 ? QVariant() : row.values.at(at);
 }
 
 QHash<int, QByteArray> ShownAppsSlice::roleNames() const
@@ -52,9 +56,9 @@ QHash<int, QByteArray> ShownAppsSlice::roleNames() const
 QStringList ShownAppsSlice::bundleIDs() const
 {
     QStringList result;
-    result.reserve(m_rows.size());
-    for (const Row &row : m_rows)
-        result.append(row.id);
+    result.reserve(m_active);
+    for (int i = 0; i < m_active; ++i)
+        result.append(m_rows.at(i).id);
     return result;
 }
 
@@ -71,10 +75,50 @@ ShownAppsSlice::Row ShownAppsSlice::rowAt(int sourceRow) const
 
 void ShownAppsSlice::replaceRow(int row, Row fresh)
 {
-    if (m_rows.at(row).id == fresh.id && m_rows.at(row).values == fresh.values)
+    const Row &old = m_rows.at(row);
+    if (!old.parked && old.id == fresh.id && old.values == fresh.values)
         return;
     m_rows[row] = std::move(fresh);
     Q_EMIT dataChanged(index(row), index(row));
+}
+
+void ShownAppsSlice::park(int row, int n)
+{
+    const int end = int(m_rows.size());
+    if (row + n < end) {
+        beginMoveRows({}, row, row + n - 1, {}, end);
+        for (int i = 0; i < n; ++i)
+            m_rows.move(row, end - 1);
+        endMoveRows();
+    }
+    m_active -= n;
+    for (int i = end - n; i < end; ++i)
+        m_rows[i].parked = true;
+    Q_EMIT dataChanged(index(end - n), index(end - 1), {ParkedRole});
+}
+
+void ShownAppsSlice::bring(int row, const QList<Row> &coming)
+{
+    const int n = int(coming.size());
+    const int taken = std::min(n, parkedCount());
+    if (taken > 0) {
+        if (row != m_active) {
+            beginMoveRows({}, m_active, m_active + taken - 1, {}, row);
+            for (int i = 0; i < taken; ++i)
+                m_rows.move(m_active + i, row + i);
+            endMoveRows();
+        }
+        m_active += taken;
+        for (int i = 0; i < taken; ++i)
+            replaceRow(row + i, coming.at(i));
+    }
+    if (n > taken) {
+        beginInsertRows({}, row + taken, row + n - 1);
+        for (int i = taken; i < n; ++i)
+            m_rows.insert(row + i, coming.at(i));
+        endInsertRows();
+        m_active += n - taken;
+    }
 }
 
 void ShownAppsSlice::sync()
@@ -88,8 +132,8 @@ void ShownAppsSlice::sync()
     for (const Row &row : std::as_const(target))
         targetIDs.insert(row.id);
     QSet<QString> oldIDs;
-    for (const Row &row : std::as_const(m_rows))
-        oldIDs.insert(row.id);
+    for (int i = 0; i < m_active; ++i)
+        oldIDs.insert(m_rows.at(i).id);
     auto kept = [&](const QString &id) { return targetIDs.contains(id) && oldIDs.contains(id); };
 
     // First the apps that stay are put in their new order, each moved as a whole; the other rows keep their places.
@@ -116,11 +160,11 @@ void ShownAppsSlice::sync()
     }
 
     // Then, gap by gap between the apps that stay, rows that left are handed to apps that came; the rest of a gap is
-    // removed or inserted. Rows before `at` match the target.
+    // parked, or taken from the parked rows (or made). Rows before `at` match the target.
     int at = 0;
-    while (at < m_rows.size() || at < target.size()) {
+    while (at < m_active || at < target.size()) {
         int leaving = 0;
-        while (at + leaving < m_rows.size() && !kept(m_rows.at(at + leaving).id))
+        while (at + leaving < m_active && !kept(m_rows.at(at + leaving).id))
             ++leaving;
         int coming = 0;
         while (at + coming < target.size() && !kept(target.at(at + coming).id))
@@ -128,21 +172,21 @@ void ShownAppsSlice::sync()
         const int reused = std::min(leaving, coming);
         for (int k = 0; k < reused; ++k)
             replaceRow(at + k, target.at(at + k));
-        if (leaving > reused) {
-            beginRemoveRows({}, at + reused, at + leaving - 1);
-            m_rows.remove(at + reused, leaving - reused);
-            endRemoveRows();
-        } else if (coming > reused) {
-            beginInsertRows({}, at + reused, at + coming - 1);
-            for (int k = reused; k < coming; ++k)
-                m_rows.insert(at + k, target.at(at + k));
-            endInsertRows();
-        }
+        if (leaving > reused)
+            park(at + reused, leaving - reused);
+        else if (coming > reused)
+            bring(at + reused, target.mid(at + reused, coming - reused));
         at += coming;
-        if (at < m_rows.size()) {
+        if (at < m_active) {
             replaceRow(at, target.at(at)); // the same app: only what it shows may have changed
             ++at;
         }
+    }
+    // A window's worth is kept; the rows parked longest go first.
+    if (const int extra = parkedCount() - std::max(m_windowSize, 0); extra > 0) {
+        beginRemoveRows({}, m_active, m_active + extra - 1);
+        m_rows.remove(m_active, extra);
+        endRemoveRows();
     }
     if (count() != oldCount)
         Q_EMIT countChanged();
