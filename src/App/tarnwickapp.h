@@ -20,9 +20,9 @@ class QQmlEngine;
 // The application entry: the delegate and the one launcher window. The window is a plain Qt Quick window that needs no
 // QML engine, so that main.cpp can show it before the engine and the state exist; its content is a QML file loaded by
 // URL with the properties main.cpp gives it, made the first time the window is shown with the state, and sized to the
-// window; the view in it is made anew each time the
-// window is shown again, once the showing has gone out to the display; nothing makes a second window. While the content is on screen the delegate knows the state object, and the
-// state knows the window. Closing it does not end the program. Main thread; owned by main.cpp (or a test).
+// window; the view in it is made anew each time the window is shown again, once the showing has gone out to the
+// display; nothing makes a second window. While the content is on screen the delegate knows the state object, and
+// the state knows the window. Closing it does not end the program. Main thread; owned by main.cpp (or a test).
 class TarnwickApp : public QObject
 {
     Q_OBJECT

@@ -50,7 +50,7 @@ Menu {
         }
     }
 
-    // Adds the entries as items; a submenu gets its own entries.
+    // Adds the entries as items, as the model made them; a submenu gets its own entries.
     function fill(target, entries) {
         for (const e of entries) {
             if (e.kind === "divider")
@@ -59,7 +59,7 @@ Menu {
                 target.addMenu(fill(submenuItem.createObject(target, { title: e.label }), e.entries))
             else
                 target.addItem(commandItem.createObject(target.contentItem, { text: e.label, isChecked: e.checked,
-                    enabled: e.kind === "command", objectName: "menuEntry:" + e.label, entryID: e.id }))
+                    enabled: e.enabled, objectName: "menuEntry:" + e.label, entryID: e.id }))
         }
         return target
     }

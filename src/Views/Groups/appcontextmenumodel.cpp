@@ -164,6 +164,7 @@ QVariantList AppContextMenuModel::toVariant(const QList<AppContextMenuEntry> &en
         QVariantMap map{{u"kind"_qs, QString::fromLatin1(kinds[int(entry.kind)])},
                         {u"label"_qs, entry.label},
                         {u"checked"_qs, entry.checked},
+                        {u"enabled"_qs, entry.kind == Entry::Kind::command}, // a note is read, not chosen
                         {u"id"_qs, -1}};
         if (entry.kind == Entry::Kind::command) {
             map[u"id"_qs] = int(m_actions.size());

@@ -46,7 +46,8 @@ public:
     [[nodiscard]] QList<AppContextMenuEntry> entries(const AppInfo &app, bool isPinned) const;
 
     // For QML: the menu of the first offered app with that bundle identifier, as a list of maps (kind: "command",
-    // "divider", "submenu" or "note"; label; checked; id, the number to trigger; entries, a submenu's list). Empty
+    // "divider", "submenu" or "note"; label; checked; enabled, whether it can be chosen; id, the number to trigger;
+    // entries, a submenu's list). Empty
     // when no offered app has the identifier. The ids stay valid until the next build.
     Q_INVOKABLE QVariantList build(const QString &bundleID, bool isPinned);
     // Runs the command with that id from the last build; nothing for an unknown id.

@@ -83,6 +83,7 @@ private Q_SLOTS:
     void searchPageFlipsThePreference();
     void plainActions();
     void buildAndTriggerForQml();
+    void aNoteCannotBeChosenForQml();
 };
 
 void TestAppContextMenu::entries_data()
@@ -222,6 +223,20 @@ void TestAppContextMenu::buildAndTriggerForQml()
     QVERIFY(s.store().meta(calc)->isPinned());
     s.menu.trigger(999); // unknown: nothing
     s.menu.trigger(-1);
+}
+
+void TestAppContextMenu::aNoteCannotBeChosenForQml()
+{
+    MenuFixture s; // no groups: the groups' submenu says so
+    const QVariantList entries = s.menu.build(calc, false);
+    const QVariantMap pin = entries.at(1).toMap();
+    QCOMPARE(pin.value(u"kind"_qs).toString(), u"command"_qs);
+    QVERIFY(pin.value(u"enabled"_qs).toBool());
+    const QVariantMap note = entries.at(5).toMap().value(u"entries"_qs).toList().at(0).toMap();
+    QCOMPARE(note.value(u"kind"_qs).toString(), u"note"_qs);
+    QCOMPARE(note.value(u"label"_qs).toString(), u"暂无分组"_qs);
+    QVERIFY(!note.value(u"enabled"_qs).toBool());
+    QCOMPARE(note.value(u"id"_qs).toInt(), -1);
 }
 
 QTEST_GUILESS_MAIN(TestAppContextMenu)
