@@ -7,6 +7,7 @@
 #include "floatingtoastcontroller.h"
 #include "preferences.h"
 #include "quitplan.h"
+#include "regularfile.h"
 #include "restrictionrule.h"
 #include "storecontainer.h"
 #include "storecontext.h"
@@ -15,7 +16,6 @@
 #include "supervisionrearm.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -182,16 +182,10 @@ void RulesTransfer::setPendingReplace(std::optional<PendingReplace> pending)
 std::optional<QByteArray> RulesTransfer::readRulesFile(const QString &path)
 {
     // A FIFO or a device would block the window, a huge file take its memory: only a plain file of a sane size.
-    const QFileInfo info(AtomicFile::resolvedPath(path));
-    if (!info.exists() || !info.isFile() || info.size() > maxFileSize)
+    RegularFile::Contents file = RegularFile::read(path, maxFileSize);
+    if (!file.ok())
         return std::nullopt;
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.read(maxFileSize + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > maxFileSize)
-        return std::nullopt;
-    return bytes;
+    return std::move(file.bytes);
 }
 
 void RulesTransfer::beginImport(const QUrl &file)

@@ -60,6 +60,15 @@ bool exists(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
+// Whether something other than a regular file stands at the end of `path`'s links: a folder, a pipe, a device, a
+// socket. Such a thing is never written over, nor moved, nor is its folder cleaned: a link to /dev/zero must not
+// lead the program into /dev.
+bool isSomethingElse(const QString &path)
+{
+    struct stat info{};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 bool removeEntry(const QString &path)
 {
     const QFileInfo info(path);
@@ -108,6 +117,8 @@ QString resolvedPath(const QString &path)
 // limit) and then renames the truncated file over the good one; and it replaces a link by a plain file.
 bool write(const QString &path, const QByteArray &bytes)
 {
+    if (isSomethingElse(path))
+        return false;
     const QFileInfo info(resolvedPath(path));
     if (!QDir().mkpath(info.absolutePath()))
         return false;
@@ -138,7 +149,8 @@ bool write(const QString &path, const QByteArray &bytes)
 
 bool keepAside(const QString &path)
 {
-    const QString file = resolvedPath(path);
+    // What is not a regular file is none of ours, wherever a link leads: the link itself goes aside.
+    const QString file = isSomethingElse(path) ? QFileInfo(path).absoluteFilePath() : resolvedPath(path);
     if (!exists(file))
         return true;
     int highest = 0;
@@ -179,7 +191,7 @@ QByteArray validUtf8(const QByteArray &bytes)
 void removeStaleTemporaries(const QString &path)
 {
     const QFileInfo link(QFileInfo(path).absoluteFilePath());
-    const QFileInfo target(resolvedPath(path));
+    const QFileInfo target(isSomethingElse(path) ? link.absoluteFilePath() : resolvedPath(path));
     for (const QFileInfo &file : {link, target}) {
         const QDir folder = file.absoluteDir();
         const QStringList entries = folder.entryList({u'.' + file.fileName() + u".*"_qs},

@@ -10,6 +10,8 @@
 // missing.
 namespace AtomicFile {
 
+// False, and nothing written, when what stands at the path (after links) is no regular file: a folder, a pipe, a
+// device or a socket is never replaced.
 [[nodiscard]] bool write(const QString &path, const QByteArray &bytes);
 
 // The file a path finally names: symbolic links followed, also to a target that does not exist yet. The path
@@ -19,7 +21,8 @@ namespace AtomicFile {
 // Moves a file that could not be read out of the way before it is written over: to "<file>.corrupt", or, when
 // earlier copies are there, to the next of "<file>.corrupt-2" to "<file>.corrupt-5". With five copies kept the
 // oldest is removed and the others move down one number, so the numbers always go from oldest to newest. Through a
-// link the file it points to is moved. True when nothing is left at the path's file.
+// link the file it points to is moved, when it is a regular file; a link to anything else (a device, a pipe, a
+// folder) is moved itself and what it points to is left alone. True when nothing is left at the path's file.
 [[nodiscard]] bool keepAside(const QString &path);
 
 // The bytes as they are when they are UTF-8; else decoded with every invalid sequence as U+FFFD and encoded again,
@@ -27,7 +30,7 @@ namespace AtomicFile {
 [[nodiscard]] QByteArray validUtf8(const QByteArray &bytes);
 
 // Removes the temporary files of write() that a process killed while writing left beside the file (and beside the
-// file a link points to). Call it once at start, before anything writes the file.
+// regular file a link points to). Call it once at start, before anything writes the file.
 void removeStaleTemporaries(const QString &path);
 
 } // namespace AtomicFile

@@ -1,6 +1,7 @@
 #include "iconthemeindex.h"
 
-#include <QFile>
+#include "regularfile.h"
+
 #include <QFileInfo>
 
 #include <climits>
@@ -14,12 +15,13 @@ const QStringList extensions = {u"png"_qs, u"svg"_qs, u"xpm"_qs};
 QHash<QString, QHash<QString, QString>> readGroups(const QString &path)
 {
     QHash<QString, QHash<QString, QString>> groups;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Far beyond any real theme's index.
+    const RegularFile::Contents file = RegularFile::read(path, 4 * 1024 * 1024);
+    if (!file.ok())
         return groups;
     QString group;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QByteArray &raw : file.bytes.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {

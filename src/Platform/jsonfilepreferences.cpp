@@ -2,8 +2,8 @@
 
 #include "atomicfile.h"
 #include "datalocation.h"
+#include "regularfile.h"
 
-#include <QFile>
 #include <QJsonDocument>
 
 JsonFilePreferences::JsonFilePreferences(QString filePath, QObject *parent)
@@ -11,15 +11,15 @@ JsonFilePreferences::JsonFilePreferences(QString filePath, QObject *parent)
     , m_filePath(std::move(filePath))
 {
     AtomicFile::removeStaleTemporaries(m_filePath);
-    QFile file(m_filePath);
-    if (!file.exists())
+    const RegularFile::Contents file = RegularFile::read(m_filePath, maxFileSize);
+    if (file.outcome == RegularFile::Outcome::missing)
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.ok()) {
         m_keepAsideBeforeWrite = true;
         return;
     }
     QJsonParseError error{};
-    const auto doc = QJsonDocument::fromJson(AtomicFile::validUtf8(file.readAll()), &error);
+    const auto doc = QJsonDocument::fromJson(AtomicFile::validUtf8(file.bytes), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
         m_keepAsideBeforeWrite = true;
         return;

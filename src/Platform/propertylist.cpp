@@ -1,8 +1,8 @@
 #include "propertylist.h"
 
+#include "regularfile.h"
+
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -259,15 +259,15 @@ private:
     }
 };
 
+// Far beyond any real information or strings file.
+constexpr qint64 maxFileSize = 4 * 1024 * 1024;
+
 std::optional<QByteArray> readFile(const QString &filePath)
 {
-    // Opening a named pipe waits for a writer, and a device may never end: only plain files are read.
-    if (!QFileInfo(filePath).isFile())
+    RegularFile::Contents file = RegularFile::read(filePath, maxFileSize);
+    if (!file.ok())
         return std::nullopt;
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    return std::move(file.bytes);
 }
 
 } // namespace

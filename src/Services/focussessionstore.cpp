@@ -1,8 +1,8 @@
 #include "focussessionstore.h"
 
 #include "atomicfile.h"
+#include "regularfile.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,17 +21,17 @@ QString FocusSessionStore::filePath() const
 
 QList<FocusSessionStore::Entry> FocusSessionStore::loadEntries()
 {
-    QFile file(filePath());
-    if (!file.exists()) {
+    const RegularFile::Contents file = RegularFile::read(filePath(), maxFileSize);
+    if (file.outcome == RegularFile::Outcome::missing) {
         m_keepAsideBeforeWrite = false;
         return {};
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.ok()) {
         m_keepAsideBeforeWrite = true;
         return {};
     }
     QJsonParseError error{};
-    const auto doc = QJsonDocument::fromJson(AtomicFile::validUtf8(file.readAll()), &error);
+    const auto doc = QJsonDocument::fromJson(AtomicFile::validUtf8(file.bytes), &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray()) {
         m_keepAsideBeforeWrite = true;
         return {};

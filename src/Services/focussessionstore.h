@@ -15,13 +15,17 @@
 // in the program's data folder (tests pass a folder of their own). Each element is read on its own, so a damaged
 // entry costs only itself, and bytes that are no UTF-8 read as U+FFFD, costing only the text they are in. Entries
 // that cannot be read, and keys of readable ones that this version does not know (a newer version wrote them), are
-// written back as they were. A file that cannot be read as an array at all is kept aside (AtomicFile::keepAside)
-// before the next write replaces it. Writes are atomic; a failed write leaves the previous file as it was. The
-// folder is created at the first write, not here. Main thread; owned by the state object (or a test).
+// written back as they were. A file that cannot be read as an array at all, that is no regular file (a pipe, a link
+// to a device) or is larger than maxFileSize, is kept aside (AtomicFile::keepAside) before the next write replaces
+// it. Writes are atomic; a failed write leaves the previous file as it was. The folder is created at the first
+// write, not here. Main thread; owned by the state object (or a test).
 class FocusSessionStore
 {
 public:
     enum class WriteResult { written, failed };
+
+    // The largest file read: far beyond what any number of sessions with their notes takes.
+    static constexpr qint64 maxFileSize = qint64(64) * 1024 * 1024;
 
     explicit FocusSessionStore(QString directory = DataLocation::dataFolder());
 

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -52,6 +54,8 @@ private Q_SLOTS:
     void writeGoesThroughLinks_data();
     void writeGoesThroughLinks();
     void keepAsideMovesTheLinkedFile();
+    void whatIsNoFileIsNeverWrittenOrMoved_data();
+    void whatIsNoFileIsNeverWrittenOrMoved();
     void staleTemporariesAreRemoved();
     void invalidUtf8BecomesReplacementCharacters_data();
     void invalidUtf8BecomesReplacementCharacters();
@@ -145,6 +149,50 @@ void TestAtomicFile::keepAsideMovesTheLinkedFile()
     QVERIFY(AtomicFile::write(dir.filePath(u"home/f.json"_qs), "{}"));
     QVERIFY(QFileInfo(dir.filePath(u"home/f.json"_qs)).isSymLink());
     QCOMPARE(readAll(dir.filePath(u"dotfiles/f.json"_qs)), QByteArray("{}"));
+}
+
+void TestAtomicFile::whatIsNoFileIsNeverWrittenOrMoved_data()
+{
+    // What stands at home/f: a pipe of its own, or a link to a pipe or a folder in another folder ("elsewhere").
+    QTest::addColumn<QString>("what");
+    QTest::newRow("a named pipe") << u"pipe"_qs;
+    QTest::newRow("a link to a named pipe elsewhere") << u"link to pipe"_qs;
+    QTest::newRow("a link to a folder elsewhere") << u"link to folder"_qs;
+}
+
+void TestAtomicFile::whatIsNoFileIsNeverWrittenOrMoved()
+{
+    QFETCH(QString, what);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(u"home"_qs));
+    QVERIFY(QDir(dir.path()).mkpath(u"elsewhere/folder"_qs));
+    const QString path = dir.filePath(u"home/f"_qs);
+    const QString pipe = dir.filePath(u"elsewhere/pipe"_qs);
+    QCOMPARE(::mkfifo(QFile::encodeName(what == u"pipe" ? path : pipe).constData(), 0600), 0);
+    if (what == u"link to pipe")
+        QVERIFY(QFile::link(u"../elsewhere/pipe"_qs, path));
+    else if (what == u"link to folder")
+        QVERIFY(QFile::link(u"../elsewhere/folder"_qs, path));
+    // Something that looks like a temporary file of what the link points to: not ours to clean.
+    QVERIFY(writeFile(dir.filePath(u"elsewhere/.pipe.AbC123"_qs), "x"));
+    QVERIFY(writeFile(dir.filePath(u"elsewhere/.folder.AbC123"_qs), "x"));
+    const QStringList elsewhere = entries(dir.filePath(u"elsewhere"_qs));
+    const auto kind = [](const QString &p) {
+        struct stat info{};
+        return ::lstat(QFile::encodeName(p).constData(), &info) == 0 ? info.st_mode & S_IFMT : 0;
+    };
+    const mode_t before = kind(path);
+
+    QVERIFY(!AtomicFile::write(path, "{}"));
+    QCOMPARE(kind(path), before);
+    AtomicFile::removeStaleTemporaries(path);
+    QVERIFY(AtomicFile::keepAside(path));
+    // The thing at the path itself went aside, as it was; what a link points to stayed where it was.
+    QCOMPARE(kind(path + u".corrupt"_qs), before);
+    QCOMPARE(entries(dir.filePath(u"elsewhere"_qs)), elsewhere);
+    QVERIFY(AtomicFile::write(path, "{}"));
+    QCOMPARE(kind(path), mode_t(S_IFREG));
+    QCOMPARE(readAll(path), QByteArray("{}"));
 }
 
 void TestAtomicFile::staleTemporariesAreRemoved()

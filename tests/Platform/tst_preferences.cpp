@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 class TestPreferences : public QObject
 {
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void fileRoundTripKeepsTypes();
     void defaultFileLivesInTheConfigFolder();
     void unreadableFileIsKeptAside();
+    void whatIsNoFileIsKeptAside_data();
+    void whatIsNoFileIsKeptAside();
     void failedWriteLeavesTheOldFile();
     void badBytesCostOnlyTheirTextAndUnknownKeysStay();
     void linkedFileLeftoversAndEarlierCopies();
@@ -136,6 +139,54 @@ void TestPreferences::unreadableFileIsKeptAside()
     QVERIFY(aside.open(QIODevice::ReadOnly));
     QCOMPARE(aside.readAll(), QByteArray("{ \"half\": "));
     QCOMPARE(JsonFilePreferences(path).boolValue(u"b"_qs), std::optional<bool>(true));
+}
+
+void TestPreferences::whatIsNoFileIsKeptAside_data()
+{
+    // A named pipe would hang the start, a device or a huge file eat memory without end: none is read, and each
+    // goes aside as a damaged file does, so that the first change writes a fresh file in its place.
+    QTest::addColumn<QString>("what");
+    QTest::newRow("a named pipe") << u"pipe"_qs;
+    QTest::newRow("a link to a named pipe") << u"link to pipe"_qs;
+    QTest::newRow("a folder") << u"folder"_qs;
+    QTest::newRow("a file past the bound") << u"huge"_qs;
+}
+
+void TestPreferences::whatIsNoFileIsKeptAside()
+{
+    QFETCH(QString, what);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"defaults.json"_qs);
+    const QString pipe = dir.filePath(u"pipe"_qs);
+    if (what == u"pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (what == u"link to pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(QFile::link(u"pipe"_qs, path));
+    } else if (what == u"folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write("{\"gridPreferredRows\": 5") > 0);
+        QVERIFY(f.resize(JsonFilePreferences::maxFileSize + 1)); // sparse: costs no disk
+    }
+    struct stat before{};
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &before), 0);
+
+    JsonFilePreferences prefs(path);
+    QVERIFY(!prefs.contains(u"gridPreferredRows"_qs));
+    prefs.setBool(u"hideAfterLaunch"_qs, true);
+    QVERIFY(prefs.lastWriteSucceeded());
+    QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+    QCOMPARE(JsonFilePreferences(path).boolValue(u"hideAfterLaunch"_qs), std::optional<bool>(true));
+    // What stood there is kept as it was, under the damaged file's name; a link's pipe is left where it is.
+    struct stat aside{};
+    QCOMPARE(::lstat(QFile::encodeName(path + u".corrupt"_qs).constData(), &aside), 0);
+    QCOMPARE(aside.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    QCOMPARE(aside.st_ino, before.st_ino);
+    if (what == u"link to pipe")
+        QVERIFY(!QFileInfo(pipe).isFile() && QFileInfo::exists(pipe));
 }
 
 void TestPreferences::failedWriteLeavesTheOldFile()

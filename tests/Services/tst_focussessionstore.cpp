@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const Instant now = Instant{std::chrono::sys_days{std::chrono::year{2026} / 3 / 2}} + 12h;
@@ -64,6 +66,8 @@ private Q_SLOTS:
     void damagedEntryLosesOnlyItself();
     void unreadableFileIsKeptAsideBeforeTheNextWrite_data();
     void unreadableFileIsKeptAsideBeforeTheNextWrite();
+    void whatIsNoFileIsKeptAside_data();
+    void whatIsNoFileIsKeptAside();
     void appendReplaceRemoveKeepOrderAndExpiredEntries();
     void failedWriteLeavesThePreviousFile();
     void badByteInOneNoteCostsNothingElse();
@@ -194,6 +198,53 @@ void TestFocusSessionStore::unreadableFileIsKeptAsideBeforeTheNextWrite()
     store.append(first);
     QCOMPARE(store.load(), QList<FocusSession>{first});
     QCOMPARE(readAll(store.filePath() + u".corrupt"_qs), bytes);
+}
+
+void TestFocusSessionStore::whatIsNoFileIsKeptAside_data()
+{
+    // A named pipe would hang the start, a device or a huge file eat memory without end: none is read, and each
+    // goes aside as a damaged file does before the load writes the empty list in its place.
+    QTest::addColumn<QString>("what");
+    QTest::newRow("a named pipe") << u"pipe"_qs;
+    QTest::newRow("a link to a named pipe") << u"link to pipe"_qs;
+    QTest::newRow("a folder") << u"folder"_qs;
+    QTest::newRow("a file past the bound") << u"huge"_qs;
+}
+
+void TestFocusSessionStore::whatIsNoFileIsKeptAside()
+{
+    QFETCH(QString, what);
+    QTemporaryDir dir;
+    FocusSessionStore store(dir.path());
+    const QString path = store.filePath();
+    const QString pipe = dir.filePath(u"pipe"_qs);
+    if (what == u"pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (what == u"link to pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(QFile::link(u"pipe"_qs, path));
+    } else if (what == u"folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QVERIFY(writeFile(path, json({first.toJson()})));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(FocusSessionStore::maxFileSize + 1)); // sparse: costs no disk
+    }
+    struct stat before{};
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &before), 0);
+
+    QCOMPARE(store.activeSessions(now), QList<FocusSession>{});
+    QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+    QCOMPARE(readAll(path), QByteArray("[]"));
+    struct stat aside{};
+    QCOMPARE(::lstat(QFile::encodeName(path + u".corrupt"_qs).constData(), &aside), 0);
+    QCOMPARE(aside.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    QCOMPARE(aside.st_ino, before.st_ino);
+    if (what == u"link to pipe")
+        QVERIFY(!QFileInfo(pipe).isFile() && QFileInfo::exists(pipe));
+    store.append(second);
+    QCOMPARE(store.load(), QList<FocusSession>{second});
 }
 
 void TestFocusSessionStore::appendReplaceRemoveKeepOrderAndExpiredEntries()

@@ -2,9 +2,9 @@
 
 #include "linux/gnomefavouritesdockpinning.h"
 #include "linux/x11display.h"
+#include "regularfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QtEndian>
 
 namespace DesktopIconTheme {
@@ -150,11 +150,11 @@ std::optional<QString> kdeGlobalsTheme(const QProcessEnvironment &env)
         configDirs = u"/etc/xdg"_qs;
     folders.append(configDirs.split(u':', Qt::SkipEmptyParts));
     for (const QString &folder : folders) {
-        QFile file(QDir(folder).filePath(u"kdeglobals"_qs));
-        // A settings file is small; a larger one is not read whole.
-        if (!file.open(QIODevice::ReadOnly))
+        // A settings file is small; a larger one is none.
+        const RegularFile::Contents file = RegularFile::read(QDir(folder).filePath(u"kdeglobals"_qs), 1024 * 1024);
+        if (!file.ok())
             continue;
-        if (const auto theme = kdeGlobalsTheme(file.read(1024 * 1024)))
+        if (const auto theme = kdeGlobalsTheme(file.bytes))
             return theme;
     }
     return std::nullopt;
