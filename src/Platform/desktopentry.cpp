@@ -1,17 +1,15 @@
 #include "desktopentry.h"
 
-#include <QFile>
+#include "regularfile.h"
+
+#include <QCryptographicHash>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
-#include <cerrno>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -81,6 +79,39 @@ LocaleParts splitLocale(QString locale)
 
 } // namespace
 
+namespace {
+
+bool isGroupHeader(QStringView line)
+{
+    return line.startsWith(u'[') && line.endsWith(u']');
+}
+
+// Where the first [Desktop Entry] group's lines lie in `text`: from the line after its header to the next group's
+// header (or the end). Nothing when there is no such group.
+std::optional<std::pair<qsizetype, qsizetype>> entryGroupSpan(QStringView text)
+{
+    std::optional<qsizetype> start;
+    qsizetype lineStart = 0;
+    while (lineStart <= text.size()) {
+        qsizetype lineEnd = text.indexOf(u'\n', lineStart);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        const QStringView line = text.sliced(lineStart, lineEnd - lineStart).trimmed();
+        if (isGroupHeader(line)) {
+            if (start)
+                return std::pair(*start, lineStart);
+            if (line.sliced(1, line.size() - 2) == desktopEntryGroup)
+                start = std::min(lineEnd + 1, text.size());
+        }
+        lineStart = lineEnd + 1;
+    }
+    if (start)
+        return std::pair(*start, text.size());
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -89,24 +120,18 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray &bytes)
     const QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;
+    // Only the entry's own group is kept: comments before it, other groups (actions, a vendor's own) and a second
+    // [Desktop Entry] group, which is not the entry, cost nothing once the file is read.
+    const auto span = entryGroupSpan(text);
+    if (!span)
+        return std::nullopt;
 
     DesktopEntry entry;
     // Keys and values stay views into this text, which no copy of the entry ever changes.
-    entry.m_text = text;
-    enum class Where { BeforeGroups, InEntry, Elsewhere } where = Where::BeforeGroups;
-    bool sawEntryGroup = false;
+    entry.m_text = QStringView(text).sliced(span->first, span->second - span->first).toString();
     for (QStringView line : QStringView(entry.m_text).split(u'\n')) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            const bool isEntryGroup = line.sliced(1, line.size() - 2) == desktopEntryGroup;
-            // A second [Desktop Entry] group is not the entry; the first one counts.
-            where = isEntryGroup && !sawEntryGroup ? Where::InEntry : Where::Elsewhere;
-            sawEntryGroup = sawEntryGroup || isEntryGroup;
-            continue;
-        }
-        if (where != Where::InEntry)
             continue;
         const qsizetype eq = line.indexOf(u'=');
         if (eq <= 0)
@@ -116,46 +141,73 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray &bytes)
             continue;
         entry.m_values.insert(*key, line.sliced(eq + 1).trimmed());
     }
-    if (!sawEntryGroup)
-        return std::nullopt;
     return entry;
 }
 
 namespace {
 
-// The entries read lately, by path and the bytes they were parsed from: the index, the reader and the launcher read
-// the same files one after another, and a rescan reads again files that mostly did not change. Reading a file is
-// cheap, parsing it is not; comparing the bytes (not the file's times, which can stay the same across a quick
-// rewrite) makes this a pure memo, so sharing it across the process changes no result. Any thread.
+// The entries read lately, by path and a digest of the bytes they were parsed from: the index, the reader and the
+// launcher read the same files one after another, and a rescan reads again files that mostly did not change.
+// Reading a file is cheap, parsing it is not; comparing the bytes (not the file's times, which can stay the same
+// across a quick rewrite) makes this a pure memo, so sharing it across the process changes no result. Only the
+// digest is kept of the bytes, and the memo holds at most a bounded amount of text, so that a folder of huge
+// entries costs nothing once it has been read. Any thread.
 class ReadEntries
 {
 public:
-    std::optional<std::optional<DesktopEntry>> find(const QString &path, const QByteArray &bytes)
+    using Digest = QByteArray;
+
+    [[nodiscard]] static Digest digestOf(const QByteArray &bytes)
+    {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    }
+
+    std::optional<std::optional<DesktopEntry>> find(const QString &path, const Digest &digest)
     {
         Shard &shard = shardOf(path);
         const std::lock_guard lock(shard.mutex);
         const auto it = shard.entries.find(path);
-        if (it == shard.entries.end() || it->second.first != bytes)
+        if (it == shard.entries.end() || it->second.digest != digest)
             return std::nullopt;
-        return it->second.second;
+        return it->second.entry;
     }
 
-    void keep(const QString &path, const QByteArray &bytes, const std::optional<DesktopEntry> &entry)
+    void keep(const QString &path, const Digest &digest, qsizetype size, const std::optional<DesktopEntry> &entry)
     {
+        // Larger than any real entry: read again when asked again, rather than kept.
+        if (size > largestKept)
+            return;
         Shard &shard = shardOf(path);
         const std::lock_guard lock(shard.mutex);
+        if (const auto it = shard.entries.find(path); it != shard.entries.end()) {
+            shard.size -= it->second.size;
+            shard.entries.erase(it);
+        }
         // Far above any real set of applications folders; it only keeps files that come and go from piling up.
-        if (shard.entries.size() >= 1024)
+        if (shard.entries.size() >= 1024 || shard.size + size > shardBudget) {
             shard.entries.clear();
-        shard.entries.insert_or_assign(path, std::pair(bytes, entry));
+            shard.size = 0;
+        }
+        shard.entries.emplace(path, Kept{digest, size, entry});
+        shard.size += size;
     }
 
 private:
+    static constexpr qsizetype largestKept = 256 * 1024;
+    static constexpr qsizetype shardBudget = 2 * 1024 * 1024;
+
+    struct Kept
+    {
+        Digest digest;
+        qsizetype size = 0; // of the bytes: the most text the entry can hold
+        std::optional<DesktopEntry> entry;
+    };
     // Several threads read entries at once; each path's lock is one of several.
     struct Shard
     {
         std::mutex mutex;
-        std::unordered_map<QString, std::pair<QByteArray, std::optional<DesktopEntry>>> entries;
+        std::unordered_map<QString, Kept> entries;
+        qsizetype size = 0;
     };
     std::array<Shard, 16> m_shards;
 
@@ -168,44 +220,18 @@ ReadEntries &readEntries()
     return instance;
 }
 
-std::optional<QByteArray> readAll(int fd, off_t size)
-{
-    QByteArray bytes;
-    bytes.reserve(qsizetype(size) + 1);
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            return bytes;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        bytes.append(buffer, qsizetype(n));
-    }
-}
-
 } // namespace
 
 std::optional<DesktopEntry> DesktopEntry::load(const QString &filePath)
 {
-    // Opening a named pipe waits for a writer, and a device may never end: only plain files are entries. Opening
-    // without waiting and then looking at what was opened leaves no moment for a swap.
-    const int fd = ::open(QFile::encodeName(filePath).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
+    const RegularFile::Contents file = RegularFile::read(filePath, maxFileSize);
+    if (!file.ok())
         return std::nullopt;
-    struct stat st;
-    std::optional<QByteArray> bytes;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-        bytes = readAll(fd, st.st_size);
-    ::close(fd);
-    if (!bytes)
-        return std::nullopt;
-    if (auto known = readEntries().find(filePath, *bytes))
+    const ReadEntries::Digest digest = ReadEntries::digestOf(file.bytes);
+    if (auto known = readEntries().find(filePath, digest))
         return *known;
-    std::optional<DesktopEntry> entry = parse(*bytes);
-    readEntries().keep(filePath, *bytes, entry);
+    std::optional<DesktopEntry> entry = parse(file.bytes);
+    readEntries().keep(filePath, digest, file.bytes.size(), entry);
     return entry;
 }
 

@@ -14,11 +14,16 @@
 class DesktopEntry
 {
 public:
+    // The largest file read as an entry. Real entries, with all their translations, take tens of kilobytes; a file
+    // of more is no app's, and reading it would only cost memory and time.
+    static constexpr qint64 maxFileSize = 1024 * 1024;
+
     // The entry in `bytes`; nothing when they are not valid UTF-8, begin with a byte-order mark or hold no
-    // [Desktop Entry] group. Lines that are neither comments, group headers nor key=value pairs are ignored.
+    // [Desktop Entry] group. Lines that are neither comments, group headers nor key=value pairs are ignored. Only
+    // the text of the entry's own group is kept.
     [[nodiscard]] static std::optional<DesktopEntry> parse(const QByteArray &bytes);
-    // The same for a file; nothing when it cannot be read or is no plain file (a pipe, a device). A file whose
-    // bytes are those read before is not parsed again. Any thread.
+    // The same for a file; nothing when it cannot be read, is no regular file (a pipe, a device) or is larger than
+    // maxFileSize. A file whose bytes are those read before is not parsed again. Any thread.
     [[nodiscard]] static std::optional<DesktopEntry> load(const QString &filePath);
 
     [[nodiscard]] bool contains(const QString &key) const { return m_values.contains(QStringView(key)); }
@@ -58,7 +63,7 @@ public:
     [[nodiscard]] static QString unescape(QStringView raw);
 
 private:
-    QString m_text;          // the file's text; never changed, so that views into it stay good in every copy
+    QString m_text;          // the entry group's text; never changed, so that views into it stay good in every copy
     QStringList m_ownedKeys; // keys that lost an encoding part, which the text does not hold as such
     QHash<QStringView, QStringView> m_values; // raw values by key, "Name[zh_CN]" as written less any encoding
 };

@@ -373,27 +373,47 @@ void TestBundleReaders::birthTime()
 
 void TestBundleReaders::specialFilesAreNotRead_data()
 {
-    QTest::addColumn<QString>("pipe"); // made a named pipe, which no writer ever opens
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind"); // "pipe": a named pipe no writer ever opens; "huge": a valid start, then more
     QTest::addColumn<QString>("opened");
-    QTest::newRow("a desktop entry") << u"apps/pipe.desktop"_qs << u"apps/pipe.desktop"_qs;
-    QTest::newRow("an Info.plist") << u"apps/Pipe.app/Contents/Info.plist"_qs << u"apps/Pipe.app"_qs;
-    QTest::newRow("a strings table") << u"apps/Pipe.app/Contents/Resources/en.lproj/InfoPlist.strings"_qs
-                                     << u"apps/Pipe.app"_qs;
+    QTest::newRow("a desktop entry that is a pipe") << u"apps/pipe.desktop"_qs << u"pipe"_qs
+                                                    << u"apps/pipe.desktop"_qs;
+    QTest::newRow("an Info.plist that is a pipe") << u"apps/Pipe.app/Contents/Info.plist"_qs << u"pipe"_qs
+                                                  << u"apps/Pipe.app"_qs;
+    QTest::newRow("a strings table that is a pipe")
+        << u"apps/Pipe.app/Contents/Resources/en.lproj/InfoPlist.strings"_qs << u"pipe"_qs << u"apps/Pipe.app"_qs;
+    QTest::newRow("a desktop entry past the bound") << u"apps/huge.desktop"_qs << u"huge"_qs
+                                                    << u"apps/huge.desktop"_qs;
+    QTest::newRow("an Info.plist past the bound") << u"apps/Huge.app/Contents/Info.plist"_qs << u"huge"_qs
+                                                  << u"apps/Huge.app"_qs;
 }
 
 void TestBundleReaders::specialFilesAreNotRead()
 {
-    // Reading a pipe would wait for a writer for good and stall the rebuild that asked.
-    QFETCH(QString, pipe);
+    // Reading a pipe would wait for a writer for good and stall the rebuild that asked; a file of hundreds of
+    // megabytes would be kept in memory for as long as the program runs.
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
     QFETCH(QString, opened);
     FixtureTree tree;
-    tree.mkdir(QFileInfo(tree.path(pipe)).path().sliced(tree.path().size() + 1));
-    QCOMPARE(::mkfifo(QFile::encodeName(tree.path(pipe)).constData(), 0600), 0);
+    tree.mkdir(QFileInfo(tree.path(file)).path().sliced(tree.path().size() + 1));
+    if (kind == u"pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(tree.path(file)).constData(), 0600), 0);
+    } else {
+        const QByteArray head = file.endsWith(u".desktop")
+            ? QByteArray("[Desktop Entry]\nType=Application\nName=Huge\nExec=true\n# ")
+            : QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleIdentifier</key>"
+                         "<string>org.huge</string></dict></plist><!-- ");
+        QFile out(tree.path(file));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        const QByteArray tail = file.endsWith(u".desktop") ? QByteArray("\n") : QByteArray(" -->\n");
+        QVERIFY(out.write(head + QByteArray(8 * 1024 * 1024, 'x') + tail) > 0);
+    }
     const PortableBundleReader reader({{tree.path(u"apps"_qs)}, {}, {}});
     const auto bundle = reader.open(tree.path(opened));
     if (opened.endsWith(u".desktop")) {
         QVERIFY(!bundle);
-        QVERIFY(!DesktopEntry::load(tree.path(pipe)));
+        QVERIFY(!DesktopEntry::load(tree.path(file)));
     } else {
         QVERIFY(bundle);
         QVERIFY(bundle->infoDictionary.isEmpty());
