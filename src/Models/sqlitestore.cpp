@@ -20,6 +20,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <tuple>
+#include <type_traits>
 #include <unistd.h>
 
 namespace {
@@ -186,7 +187,17 @@ private:
     bool m_ok = true;
 };
 
-// Reads a row's columns from column 1 on (column 0 is the id).
+// The ranges a stored value must lie in, as the rules file's import holds them.
+constexpr qint64 lastMinuteOfDay = 24 * 60 - 1;
+constexpr qint64 int32Lowest = std::numeric_limits<qint32>::min();
+constexpr qint64 int32Highest = std::numeric_limits<qint32>::max();
+// Dates from the year 0 to the year 9999, as the rules file can hold them; the calendars cannot place others.
+constexpr Instant firstDate{std::chrono::sys_days{std::chrono::year{0} / 1 / 1}};
+constexpr Instant pastLastDate{std::chrono::sys_days{std::chrono::year{10000} / 1 / 1}};
+
+// Reads a row's columns from column 1 on (column 0 is the id). SQLite keeps any value in any column, and another
+// program (or a hand with a database tool) may have put text where a number belongs: every value is checked for its
+// kind and range, and a bad one comes back as nothing, for the caller to drop or to refuse the record for.
 class Reader
 {
 public:
@@ -196,12 +207,28 @@ public:
     }
 
     [[nodiscard]] bool isNull() const { return sqlite3_column_type(m_statement, m_index) == SQLITE_NULL; }
-    qint64 integer64() { return sqlite3_column_int64(m_statement, m_index++); }
-    int integer()
+    // An integer stored as one (text, a fraction or a blob is none), within the range.
+    std::optional<qint64> integer64(qint64 lowest, qint64 highest)
     {
-        return int(std::clamp<qint64>(integer64(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        const bool isInteger = sqlite3_column_type(m_statement, m_index) == SQLITE_INTEGER;
+        const qint64 value = sqlite3_column_int64(m_statement, m_index++);
+        if (!isInteger || value < lowest || value > highest)
+            return std::nullopt;
+        return value;
     }
-    bool boolean() { return integer64() != 0; }
+    std::optional<int> integer(qint64 lowest, qint64 highest)
+    {
+        const auto value = integer64(lowest, highest);
+        return value ? std::optional<int>(int(*value)) : std::nullopt;
+    }
+    std::optional<int> int32() { return integer(int32Lowest, int32Highest); }
+    std::optional<int> count() { return integer(0, int32Highest); }
+    std::optional<int> minuteOfDay() { return integer(0, lastMinuteOfDay); }
+    std::optional<bool> boolean()
+    {
+        const auto value = integer64(0, 1);
+        return value ? std::optional<bool>(*value == 1) : std::nullopt;
+    }
     QString text()
     {
         const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, m_index));
@@ -209,15 +236,36 @@ public:
         ++m_index;
         return bytes ? QString::fromUtf8(bytes, size) : QString();
     }
-    Instant date() { return Instant{Duration{integer64()}}; }
+    std::optional<Instant> date()
+    {
+        const auto value = integer64(firstDate.time_since_epoch().count(), pastLastDate.time_since_epoch().count() - 1);
+        return value ? std::optional<Instant>(Instant{Duration{*value}}) : std::nullopt;
+    }
+    // A column that may hold NULL: `absent` for NULL, `bad` for a value of the wrong kind or range.
+    template <class T>
+    struct Optional
+    {
+        std::optional<T> value;
+        bool bad = false;
+    };
     template <class F>
-    auto optional(F readValue) -> std::optional<decltype((this->*readValue)())>
+    auto optional(F readValue) -> Optional<typename std::invoke_result_t<F, Reader *>::value_type>
+    {
+        if (isNull()) {
+            ++m_index;
+            return {};
+        }
+        auto value = (this->*readValue)();
+        const bool bad = !value.has_value();
+        return {std::move(value), bad};
+    }
+    std::optional<QString> optionalText()
     {
         if (isNull()) {
             ++m_index;
             return std::nullopt;
         }
-        return (this->*readValue)();
+        return text();
     }
     // Lists are written by this program only; elements of another type are left out.
     QStringList stringList()
@@ -229,13 +277,13 @@ public:
         }
         return out;
     }
-    QList<int> intList()
+    // Weekdays 1 (Sunday) to 7 (Saturday); any other element is left out.
+    QList<int> weekdays()
     {
         QList<int> out;
         for (const auto &v : json()) {
             const double d = v.toDouble(std::nan(""));
-            if (v.isDouble() && d == std::trunc(d) && d >= std::numeric_limits<int>::min()
-                && d <= std::numeric_limits<int>::max())
+            if (v.isDouble() && d == std::trunc(d) && d >= 1 && d <= 7)
                 out.append(int(d));
         }
         return out;
@@ -310,66 +358,79 @@ void bindRecord(Binder &b, const StoreRecord &record)
     }
 }
 
-// Reads in column order; the records are detached while they are filled, so their setters only store.
+// Reads in column order; the records are detached while they are filled, so their setters only store. A bad value
+// of an app's record or a group is dropped for the value a new record has (they are refused never: rules refer to
+// groups, and the launcher would make a second record for the app and fail every save on its unique identifier). A
+// rule, a plan or a block with a bad value that it cannot do without (a time, a kind, a date) is refused, and reads as
+// if it were not there: a window that starts at no known minute cannot be kept, and one read as midnight would block
+// the wrong hours. A bad value it can do without is dropped (a paused-until date, a weekday). Nothing of a refused
+// record is written back; it stays in the file as it is.
 std::unique_ptr<StoreRecord> readRecord(RecordType type, Reader &in)
 {
     switch (type) {
     case RecordType::appMeta: {
         auto r = std::make_unique<AppMeta>(in.text(), Instant{});
-        r->setIsPinned(in.boolean());
-        r->setLaunchCount(in.integer());
-        r->setLastLaunchedAt(in.optional(&Reader::date));
-        r->setFirstSeenAt(in.date());
-        r->setMissingSince(in.optional(&Reader::date));
-        r->setSortIndex(in.optional(&Reader::integer));
-        r->setIsHidden(in.optional(&Reader::boolean));
-        r->setAliasName(in.optional(&Reader::text));
+        r->setIsPinned(in.boolean().value_or(false));
+        r->setLaunchCount(in.count().value_or(0));
+        r->setLastLaunchedAt(in.optional(&Reader::date).value);
+        r->setFirstSeenAt(in.date().value_or(Instant{}));
+        r->setMissingSince(in.optional(&Reader::date).value);
+        r->setSortIndex(in.optional(&Reader::int32).value);
+        r->setIsHidden(in.optional(&Reader::boolean).value);
+        r->setAliasName(in.optionalText());
         return r;
     }
     case RecordType::appGroup: {
         QString name = in.text();
-        const int sortIndex = in.integer();
+        const int sortIndex = in.int32().value_or(0);
         auto r = std::make_unique<AppGroup>(std::move(name), sortIndex, in.stringList());
-        r->setStableID(in.optional(&Reader::text));
+        r->setStableID(in.optionalText());
         return r;
     }
     case RecordType::restrictionRule: {
-        const int kind = in.integer();
+        const auto kind = in.int32();
         QString targetID = in.text();
-        const int start = in.integer();
-        const int end = in.integer();
-        QList<int> weekdays = in.intList();
-        const bool enabled = in.boolean();
+        const auto start = in.minuteOfDay();
+        const auto end = in.minuteOfDay();
+        QList<int> weekdays = in.weekdays();
+        const auto enabled = in.boolean();
         const auto pausedUntil = in.optional(&Reader::date);
         const auto onceDate = in.optional(&Reader::date);
-        auto r = std::make_unique<RestrictionRule>(RestrictionTarget::app, std::move(targetID), start, end,
-                                                   std::move(weekdays), enabled, onceDate);
-        r->setTargetKindRaw(kind);
-        r->setPausedUntil(pausedUntil);
+        if (!kind || !start || !end || !enabled || onceDate.bad)
+            return nullptr;
+        auto r = std::make_unique<RestrictionRule>(RestrictionTarget::app, std::move(targetID), *start, *end,
+                                                   std::move(weekdays), *enabled, onceDate.value);
+        r->setTargetKindRaw(*kind);
+        r->setPausedUntil(pausedUntil.value);
         return r;
     }
     case RecordType::quitPlan: {
-        const int kind = in.integer();
+        const auto kind = in.int32();
         QString groupID = in.text();
         QStringList bundleIDs = in.stringList();
-        const int quitMinute = in.integer();
-        QList<int> weekdays = in.intList();
-        const int blockMode = in.integer();
-        const int blockMinutes = in.integer();
-        const int blockUntil = in.integer();
-        const bool enabled = in.boolean();
+        const auto quitMinute = in.minuteOfDay();
+        QList<int> weekdays = in.weekdays();
+        const auto blockMode = in.int32();
+        const auto blockMinutes = in.count();
+        const auto blockUntil = in.minuteOfDay();
+        const auto enabled = in.boolean();
         const auto pausedUntil = in.optional(&Reader::date);
+        if (!kind || !quitMinute || !blockMode || !blockMinutes || !blockUntil || !enabled)
+            return nullptr;
         auto r = std::make_unique<QuitPlan>(QuitPlanTarget::group, std::move(groupID), std::move(bundleIDs),
-                                            quitMinute, std::move(weekdays), QuitPlanBlockMode::none, blockMinutes,
-                                            blockUntil, enabled);
-        r->setTargetKindRaw(kind);
-        r->setBlockModeRaw(blockMode);
-        r->setPausedUntil(pausedUntil);
+                                            *quitMinute, std::move(weekdays), QuitPlanBlockMode::none, *blockMinutes,
+                                            *blockUntil, *enabled);
+        r->setTargetKindRaw(*kind);
+        r->setBlockModeRaw(*blockMode);
+        r->setPausedUntil(pausedUntil.value);
         return r;
     }
     case RecordType::adHocBlock: {
         QString bundleID = in.text();
-        return std::make_unique<AdHocBlock>(std::move(bundleID), in.date());
+        const auto until = in.date();
+        if (!until)
+            return nullptr;
+        return std::make_unique<AdHocBlock>(std::move(bundleID), *until);
     }
     }
     return nullptr;
@@ -628,7 +689,8 @@ std::optional<SqliteStore::Loaded> SqliteStore::load()
         while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
             const qint64 number = sqlite3_column_int64(select.get(), 0);
             Reader in(select.get());
-            loaded.records.push_back(LoadedRecord{number, readRecord(type, in)});
+            if (auto record = readRecord(type, in))
+                loaded.records.push_back(LoadedRecord{number, std::move(record)});
         }
         if (rc != SQLITE_DONE)
             return std::nullopt;

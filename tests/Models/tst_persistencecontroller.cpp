@@ -179,6 +179,8 @@ private Q_SLOTS:
     void reopenShowsEveryValue();
     void datesSurviveReopen_data();
     void datesSurviveReopen();
+    void badStoredValues_data();
+    void badStoredValues();
     void failedSaveKeepsChangesPending_data();
     void failedSaveKeepsChangesPending();
     void refusedChangeHoldsBackOnlyWhatItTouches_data();
@@ -449,7 +451,7 @@ void TestPersistenceController::reopenShowsEveryValue()
 
         auto *plan = context.insert(std::make_unique<QuitPlan>(
             QuitPlanTarget::apps, QString(), QStringList{u"b"_qs, u"a"_qs, u"b"_qs}, 1380, QList<int>{},
-            QuitPlanBlockMode::minutes, -1, 2000, true));
+            QuitPlanBlockMode::minutes, 0, 1439, true));
         plan->setBlockModeRaw(9);
         plan->setTargetKindRaw(5);
         plan->setPausedUntil(micros(-1));
@@ -502,6 +504,127 @@ void TestPersistenceController::datesSurviveReopen()
     StoreContext &context = reopened.container->mainContext();
     QCOMPARE(context.fetch<AdHocBlock>().first()->until(), date);
     QCOMPARE(context.meta(u"a"_qs)->lastLaunchedAt(), std::optional(date));
+}
+
+void TestPersistenceController::badStoredValues_data()
+{
+    // What another program or a database tool may leave in the file, set into the store of makeStoreWithRows(): a
+    // bad value an app or a group can do without is dropped for the value of a new record; a rule, a plan or a block
+    // without a usable time, kind or date is refused (read as not there); never the whole store.
+    QTest::addColumn<QByteArray>("sql");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("expected"); // the record's line in describe(); empty: refused
+    const QString meta = u"x-tarnwick://AppMeta/p1 | com.example.a | %1 | %2 | none | %3 | none | %4 | false | none"_qs;
+    const QString metaAsMade = meta.arg(u"false"_qs, u"0"_qs, u"1772452800500000"_qs, u"none"_qs);
+    const QString group = u"x-tarnwick://AppGroup/p1 | g | %1 | [com.example.a]"_qs;
+    const QString rule = u"x-tarnwick://RestrictionRule/p1 | %1 | com.example.a | 0 | 60 | %2 | true | %3 | none"_qs;
+    const QString plan = u"x-tarnwick://QuitPlan/p1 | 1 |  | [com.example.a] | 0 | %1 | 0 | 0 | 0 | true | none"_qs;
+    const QString block = u"x-tarnwick://AdHocBlock/p1 | com.example.a | 1772452800500000"_qs;
+    const auto row = [](const char *name, const char *sql, const char *type, const QString &expected) {
+        QTest::newRow(name) << QByteArray(sql) << QString::fromUtf8(type) << expected;
+    };
+
+    row("nothing changed: a rule", "SELECT 1", "rule", rule.arg(u"0"_qs, u"[1]"_qs, u"none"_qs));
+    row("text as a rule's start minute", "UPDATE RestrictionRule SET startMinute = 'noon'", "rule", {});
+    row("a rule's end minute of 1440", "UPDATE RestrictionRule SET endMinute = 1440", "rule", {});
+    row("a negative start minute", "UPDATE RestrictionRule SET startMinute = -1", "rule", {});
+    row("a fraction as a start minute", "UPDATE RestrictionRule SET startMinute = 600.5", "rule", {});
+    row("a start minute beyond 32 bits", "UPDATE RestrictionRule SET startMinute = 4294967296", "rule", {});
+    row("a number written as text is still text", "UPDATE RestrictionRule SET endMinute = CAST('60' AS BLOB)",
+        "rule", {});
+    row("weekday 99 and 0 among a rule's days", "UPDATE RestrictionRule SET weekdays = '[1,99,0,7,2.5,\"3\"]'",
+        "rule", rule.arg(u"0"_qs, u"[1,7]"_qs, u"none"_qs));
+    row("weekdays that are no list", "UPDATE RestrictionRule SET weekdays = 'Mon'", "rule",
+        rule.arg(u"0"_qs, u"[]"_qs, u"none"_qs));
+    row("a rule's enabled flag of 2", "UPDATE RestrictionRule SET isEnabled = 2", "rule", {});
+    row("text as a rule's target kind", "UPDATE RestrictionRule SET targetKindRaw = 'group'", "rule", {});
+    row("target kind 7 stays as it is", "UPDATE RestrictionRule SET targetKindRaw = 7", "rule",
+        rule.arg(u"7"_qs, u"[1]"_qs, u"none"_qs));
+    row("text as a paused-until date is dropped", "UPDATE RestrictionRule SET pausedUntil = 'tomorrow'", "rule",
+        rule.arg(u"0"_qs, u"[1]"_qs, u"none"_qs));
+    row("a paused-until date past the year 9999 is dropped",
+        "UPDATE RestrictionRule SET pausedUntil = 253402300800000000", "rule",
+        rule.arg(u"0"_qs, u"[1]"_qs, u"none"_qs));
+    row("the last microsecond of 9999 is a date", "UPDATE RestrictionRule SET pausedUntil = 253402300799999999",
+        "rule", rule.arg(u"0"_qs, u"[1]"_qs, u"253402300799999999"_qs));
+    row("text as a one-off date", "UPDATE RestrictionRule SET onceDate = 'today'", "rule", {});
+
+    row("nothing changed: a plan", "SELECT 1", "plan", plan.arg(u"[1]"_qs));
+    row("text as a plan's quit minute", "UPDATE QuitPlan SET quitMinute = 'late'", "plan", {});
+    row("a plan's quit minute of 1440", "UPDATE QuitPlan SET quitMinute = 1440", "plan", {});
+    row("block minutes below 0", "UPDATE QuitPlan SET blockMinutes = -5", "plan", {});
+    row("a block-until minute of 1440", "UPDATE QuitPlan SET blockUntilMinute = 1440", "plan", {});
+    row("text as a plan's block mode", "UPDATE QuitPlan SET blockModeRaw = 'until'", "plan", {});
+    row("weekday 8 among a plan's days", "UPDATE QuitPlan SET weekdays = '[8,1]'", "plan", plan.arg(u"[1]"_qs));
+
+    row("text as a block's end", "UPDATE AdHocBlock SET \"until\" = 'soon'", "block", {});
+    row("nothing changed: a block", "SELECT 1", "block", block);
+
+    row("text as an app's pinned flag", "UPDATE AppMeta SET isPinned = 'yes'", "meta", metaAsMade);
+    row("text as an app's launch count", "UPDATE AppMeta SET launchCount = 'many'", "meta", metaAsMade);
+    row("a negative launch count", "UPDATE AppMeta SET launchCount = -3", "meta", metaAsMade);
+    row("a launch count in range stays", "UPDATE AppMeta SET launchCount = 12, isPinned = 1", "meta",
+        meta.arg(u"true"_qs, u"12"_qs, u"1772452800500000"_qs, u"none"_qs));
+    row("a sort index beyond 32 bits", "UPDATE AppMeta SET sortIndex = 4294967296", "meta", metaAsMade);
+    row("text as an app's sort index", "UPDATE AppMeta SET sortIndex = 'first'", "meta", metaAsMade);
+    row("a negative sort index stays", "UPDATE AppMeta SET sortIndex = -3", "meta",
+        meta.arg(u"false"_qs, u"0"_qs, u"1772452800500000"_qs, u"-3"_qs));
+    row("text as an app's first-seen date", "UPDATE AppMeta SET firstSeenAt = 'long ago'", "meta",
+        meta.arg(u"false"_qs, u"0"_qs, u"0"_qs, u"none"_qs));
+    row("text as a group's sort index", "UPDATE AppGroup SET sortIndex = 'top'", "group", group.arg(u"0"_qs));
+}
+
+void TestPersistenceController::badStoredValues()
+{
+    QFETCH(QByteArray, sql);
+    QFETCH(QString, type);
+    QFETCH(QString, expected);
+    TempBase temp;
+    makeStoreWithRows(temp);
+    {
+        RawDatabase raw(temp.storeFile());
+        QVERIFY(raw.exec(sql.constData()));
+    }
+    const QByteArray stored = fileBytes(temp.storeFile());
+
+    auto reopened = temp.open();
+    QVERIFY(reopened.container);
+    StoreContext &context = reopened.container->mainContext();
+    const QMap<QString, QString> prefixes{{u"meta"_qs, u"x-tarnwick://AppMeta/"_qs},
+                                          {u"group"_qs, u"x-tarnwick://AppGroup/"_qs},
+                                          {u"rule"_qs, u"x-tarnwick://RestrictionRule/"_qs},
+                                          {u"plan"_qs, u"x-tarnwick://QuitPlan/"_qs},
+                                          {u"block"_qs, u"x-tarnwick://AdHocBlock/"_qs}};
+    QStringList lines;
+    for (const QString &line : describe(context)) {
+        for (auto it = prefixes.begin(); it != prefixes.end(); ++it) {
+            if (!line.startsWith(*it))
+                continue;
+            if (it.key() == type)
+                lines << (type == u"group" ? line.section(u" | "_qs, 0, 3) : line);
+            else
+                lines << it.key(); // the others are all there
+        }
+    }
+    QStringList wanted;
+    for (auto it = prefixes.begin(); it != prefixes.end(); ++it) {
+        if (it.key() != type)
+            wanted << it.key();
+        else if (!expected.isEmpty())
+            wanted << expected;
+    }
+    lines.sort();
+    wanted.sort();
+    QCOMPARE(lines, wanted);
+    // Reading changed nothing in the file; a refused record is left as it was.
+    QCOMPARE(fileBytes(temp.storeFile()), stored);
+    // A record made now takes a number no refused record holds.
+    if (expected.isEmpty() && type == u"rule") {
+        auto *made = context.insert(std::make_unique<RestrictionRule>(RestrictionTarget::app, u"b"_qs, 0, 1,
+                                                                      QList<int>{}, true, std::nullopt));
+        QVERIFY(context.save() == SaveResult::saved);
+        QCOMPARE(made->storeID().text(), u"x-tarnwick://RestrictionRule/p2"_qs);
+    }
 }
 
 void TestPersistenceController::failedSaveKeepsChangesPending_data()
