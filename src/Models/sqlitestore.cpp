@@ -489,7 +489,20 @@ bool isBusy(int rc)
 
 QString SqliteStore::lockFilePath(const QString &path)
 {
-    return path + u"-lock"_qs;
+    // One store file may have several names: a link to it from another data folder, a link to its folder. The lock
+    // goes with the file itself, so that every name of it finds the same lock: the links are followed (also to a
+    // file that is not there yet), and the folder it lies in is named without links.
+    QString file = QFileInfo(path).absoluteFilePath();
+    // The kernel gives up after 40 links in a row; so does this.
+    for (int hops = 0; hops < 40; ++hops) {
+        const QString target = QFileInfo(file).symLinkTarget();
+        if (target.isEmpty())
+            break;
+        file = target;
+    }
+    const QFileInfo info(file);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? file : folder + u'/' + info.fileName()) + u"-lock"_qs;
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const QString &path, StoreFileAccess access, StoreOpenError *error)

@@ -55,6 +55,8 @@ public:
     // every page and index. Locks the file beside it (lockFilePath) for as long as the store is open.
     [[nodiscard]] static std::unique_ptr<SqliteStore> open(const QString &path, StoreFileAccess access,
                                                            StoreOpenError *error);
+    // The lock file of the store file at `path`: "-lock" added to the name the file finally has, after links, so
+    // that a store reached through a link and through its own name is one store.
     [[nodiscard]] static QString lockFilePath(const QString &path);
 
     [[nodiscard]] std::optional<Loaded> load();

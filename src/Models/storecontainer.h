@@ -49,7 +49,8 @@ public:
 
     // Opens or creates the store file at `filePath` (its folder must exist); an empty path gives a store held only
     // in memory. The whole file is checked first; a damaged, read-only or foreign file, or one that another open
-    // store holds, is refused and left as it was. While the container lives it holds "<filePath>-lock" locked.
+    // store holds (under this name or another: a link), is refused and left as it was. While the container lives it
+    // holds "<file>-lock" locked beside the file the path finally names.
     [[nodiscard]] static ContainerResult open(const QString &filePath, StoreContext::NowFunction now,
                                               StoreFileAccess access = StoreFileAccess::readWrite);
     // The file beside the store whose lock marks it as open.

@@ -175,6 +175,8 @@ private Q_SLOTS:
     void unreadableFile();
     void readOnlyFileIsRefused();
     void secondStoreOnOneFileIsRefused();
+    void storeReachedThroughALinkIsOneStore_data();
+    void storeReachedThroughALinkIsOneStore();
     void inMemoryTouchesNoDisk();
     void reopenShowsEveryValue();
     void datesSurviveReopen_data();
@@ -395,6 +397,62 @@ void TestPersistenceController::secondStoreOnOneFileIsRefused()
     auto third = temp.open();
     QVERIFY(third.container);
     QCOMPARE(third.container->mainContext().count<AppMeta>(), 2);
+}
+
+void TestPersistenceController::storeReachedThroughALinkIsOneStore_data()
+{
+    // Two data folders, "a" and "b"; b reaches a's store through a link. Whichever opens first holds the store, and
+    // the other is refused as "in use", under whichever name it asks.
+    QTest::addColumn<QString>("link");    // made in b: "file" links b/Tarnwick/Tarnwick.store, "folder" b/Tarnwick
+    QTest::addColumn<bool>("linkFirst"); // b (the linked name) opens first
+    QTest::addColumn<bool>("fileExists"); // a's store is there before either opens
+    QTest::newRow("a linked store file, its own name first") << u"file"_qs << false << true;
+    QTest::newRow("a linked store file, the link first") << u"file"_qs << true << true;
+    QTest::newRow("a link to a store not made yet, the link first") << u"file"_qs << true << false;
+    QTest::newRow("a linked data folder, the link first") << u"folder"_qs << true << true;
+    QTest::newRow("a linked data folder, its own name first") << u"folder"_qs << false << true;
+}
+
+void TestPersistenceController::storeReachedThroughALinkIsOneStore()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, linkFirst);
+    QFETCH(bool, fileExists);
+    QTemporaryDir dir;
+    const QString a = dir.filePath(u"a"_qs);
+    const QString b = dir.filePath(u"b"_qs);
+    QVERIFY(QDir().mkpath(a + u"/Tarnwick"_qs));
+    QVERIFY(QDir().mkpath(b));
+    if (fileExists) {
+        auto made = PersistenceController::makeContainer(false, [] { return now; }, a);
+        QVERIFY(made.container);
+    }
+    if (link == u"file") {
+        QVERIFY(QDir().mkpath(b + u"/Tarnwick"_qs));
+        QVERIFY(QFile::link(u"../../a/Tarnwick/Tarnwick.store"_qs, b + u"/Tarnwick/Tarnwick.store"_qs));
+    } else {
+        QVERIFY(QFile::link(a + u"/Tarnwick"_qs, b + u"/Tarnwick"_qs));
+    }
+    const auto open = [](const QString &base) {
+        return PersistenceController::makeContainer(false, [] { return now; }, base);
+    };
+
+    auto first = open(linkFirst ? b : a);
+    QVERIFY(first.container);
+    first.container->mainContext().fetchOrCreateMeta(u"com.example.first"_qs);
+    QVERIFY(first.container->mainContext().save() == SaveResult::saved);
+    auto second = open(linkFirst ? a : b);
+    QVERIFY(!second.container);
+    QCOMPARE(second.error, std::optional(StoreOpenError::inUse));
+    QCOMPARE(second.message, u"数据文件 "_qs + (linkFirst ? a : b) + u"/Tarnwick/Tarnwick.store 正被另一个运行中的 Tarnwick 使用。"_qs);
+
+    // Once the first is closed, the other name opens the same store.
+    first = {};
+    auto later = open(linkFirst ? a : b);
+    QVERIFY(later.container);
+    QVERIFY(later.container->mainContext().meta(u"com.example.first"_qs));
+    QVERIFY(QFileInfo(a + u"/Tarnwick/Tarnwick.store"_qs).isFile());
+    QVERIFY(QFileInfo(b + u"/Tarnwick"_qs).isSymLink() || QFileInfo(b + u"/Tarnwick/Tarnwick.store"_qs).isSymLink());
 }
 
 void TestPersistenceController::inMemoryTouchesNoDisk()
