@@ -102,9 +102,9 @@ bool onRealDisplay()
     return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
 }
 
-int reportStoreFailure(StoreOpenError error, const QString &path, QGuiApplication &app)
+// Why the program cannot start, on stderr and, on a display, in the error window; the status to end with.
+int reportCannotStart(const QString &message, QGuiApplication &app)
 {
-    const QString message = storeOpenErrorMessage(error, path);
     std::fprintf(stderr, "tarnwick: %s\n", qPrintable(message));
     if (!onRealDisplay())
         return 1;
@@ -117,6 +117,11 @@ int reportStoreFailure(StoreOpenError error, const QString &path, QGuiApplicatio
     app.setQuitOnLastWindowClosed(true);
     app.exec();
     return 1;
+}
+
+int reportStoreFailure(StoreOpenError error, const QString &path, QGuiApplication &app)
+{
+    return reportCannotStart(storeOpenErrorMessage(error, path), app);
 }
 
 // What was asked of the X server goes out now rather than when the event loop first runs.
@@ -157,9 +162,18 @@ int main(int argc, char *argv[])
         QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/tarnwick.socket");
     SingleInstance instance(dataFolder + QStringLiteral("/Tarnwick.lock"), socketPath);
     if (instance.claim() == SingleInstance::Claim::another) {
-        const QCoreApplication asking(argc, argv);
-        std::ignore = SingleInstance::askToShow(socketPath, std::chrono::seconds(10));
-        return 0;
+        SingleInstance::Answer answer = SingleInstance::Answer::noAnswer;
+        {
+            const QCoreApplication asking(argc, argv);
+            answer = instance.askRunningToShow(std::chrono::seconds(10));
+        }
+        if (answer == SingleInstance::Answer::shown)
+            return 0;
+        // Running in another session, or not answering: there is no window to show here, and the user hears why.
+        QGuiApplication app(argc, argv);
+        ViewSetup::chooseSceneGraph(QProcessEnvironment::systemEnvironment());
+        QGuiApplication::setApplicationName(QStringLiteral("Tarnwick"));
+        return reportCannotStart(SingleInstance::refusalMessage(answer, dataFolder), app);
     }
 
     QGuiApplication app(argc, argv);

@@ -3,6 +3,9 @@
 #  - its window shows the apps found (screenshot first-start.png);
 #  - a second start exits 0 and brings the first one's closed window back (closed.png, shown-again.png), and one
 #    close a second later closes it again, cycle after cycle;
+#  - a start from another session of the user (its own runtime folder) says why it ends and ends with status 1, on a
+#    display in the error window (other-session.png);
+#  - a named pipe for the sessions file or the preferences does not hold up the start;
 #  - SIGTERM ends it at once with status 0;
 #  - a file where the data folder belongs, or a store file that is no database: status 1, one line naming it, the
 #    file untouched; on a display the error window (store-error.png).
@@ -84,6 +87,68 @@ else
     fail "SIGTERM did not end it within 3 s"
 fi
 if [[ -s "$root/first.out" ]]; then fail "the program wrote: $(head -3 "$root/first.out")"; else pass "nothing written to stdout or stderr"; fi
+
+# Another session of the same user: the same data folder, its own runtime folder. The later start says why it
+# ends, at once, and ends with status 1; on a display in the error window (other-session.png).
+fresh_home sessions
+"$tarnwick" > "$root/session-a.out" 2>&1 &
+sessionA=$!
+wait_for 20 test -S "$XDG_RUNTIME_DIR/tarnwick.socket" || fail "the first session's program never listened"
+otherRuntime="$root/sessions/runtime-b"
+mkdir -p "$otherRuntime" && chmod 700 "$otherRuntime"
+start=$SECONDS
+XDG_RUNTIME_DIR="$otherRuntime" QT_QPA_PLATFORM=offscreen "$tarnwick" > /dev/null 2> "$root/session-b.err"
+rc=$? elapsed=$((SECONDS - start))
+[[ $rc == 1 ]] && pass "a start from another session ends with status 1 after ${elapsed} s" \
+    || fail "a start from another session gave status $rc"
+if [[ $(wc -l < "$root/session-b.err") == 1 ]] && grep -qF "已在另一个会话中运行" "$root/session-b.err" \
+    && grep -qF "$XDG_DATA_HOME/Tarnwick" "$root/session-b.err"; then
+    pass "it says why: $(cat "$root/session-b.err")"
+else
+    fail "stderr was: $(cat "$root/session-b.err")"
+fi
+before=$("$xsession" count)
+XDG_RUNTIME_DIR="$otherRuntime" "$tarnwick" > /dev/null 2> "$root/session-b-x.err" &
+sessionB=$!
+wait_for 15 bash -c "[[ \$('$xsession' count) == $((before + 1)) ]]" || fail "no error window for the other session"
+sleep 0.3
+"$xsession" shot "$shots/other-session.png"
+"$xsession" close > /dev/null
+if wait_for 5 bash -c "! kill -0 $sessionB 2>/dev/null"; then
+    wait $sessionB; rc=$?
+    [[ $rc == 1 ]] && pass "on a display the other session's error window closes with status 1" \
+        || fail "the other session's window run gave $rc"
+else
+    fail "the other session's error window did not close"
+fi
+kill -0 $sessionA 2>/dev/null && pass "the first session's program runs on" || fail "the first session's program ended"
+kill -TERM $sessionA; wait $sessionA
+
+# A named pipe where the sessions file belongs and a link to a pipe for the preferences: neither holds up the start
+# (each would wait for a writer for good); both are set aside as damaged files are, and SIGTERM still ends it.
+fresh_home pipes
+mkdir -p "$XDG_DATA_HOME/Tarnwick" "$XDG_CONFIG_HOME/Tarnwick"
+mkfifo "$XDG_DATA_HOME/Tarnwick/sessions.json" "$root/pipes/pipe"
+ln -s "$root/pipes/pipe" "$XDG_CONFIG_HOME/Tarnwick/defaults.json"
+"$tarnwick" > "$root/pipes.out" 2>&1 &
+piped=$!
+if wait_for 20 test -S "$XDG_RUNTIME_DIR/tarnwick.socket"; then
+    pass "a pipe for the sessions file and a link to a pipe for the preferences do not hold up the start"
+else
+    fail "the start hangs on a pipe"
+fi
+[[ -p "$XDG_DATA_HOME/Tarnwick/sessions.json.corrupt" && -f "$XDG_DATA_HOME/Tarnwick/sessions.json" ]] \
+    && pass "the sessions pipe is set aside and a file written in its place" || fail "sessions.json: $(ls -la "$XDG_DATA_HOME/Tarnwick")"
+kill -TERM $piped
+if wait_for 3 bash -c "! kill -0 $piped 2>/dev/null"; then
+    wait $piped; rc=$?
+    [[ $rc == 0 ]] && pass "SIGTERM ends it with 0" || fail "SIGTERM gave status $rc"
+else
+    fail "SIGTERM did not end it within 3 s"; kill -KILL $piped
+fi
+[[ -p "$root/pipes/pipe" && -L "$XDG_CONFIG_HOME/Tarnwick/defaults.json" ]] \
+    && pass "the preferences link and its pipe are left alone until a setting changes" \
+    || fail "defaults.json: $(ls -la "$XDG_CONFIG_HOME/Tarnwick")"
 
 fresh_home blocked
 printf 'not a folder\n' > "$XDG_DATA_HOME/Tarnwick"

@@ -1,10 +1,16 @@
 #include "singleinstance.h"
 
+#include "regularfile.h"
+
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSysInfo>
 #include <QThread>
+
+#include <tuple>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -41,6 +47,16 @@ SingleInstance::Claim SingleInstance::claim()
     return Claim::first;
 }
 
+namespace {
+
+// Where the holder listens, as it notes it in the lock file: the socket's path and the machine's name, a line each.
+QByteArray listenerRecord(const QString &socketPath)
+{
+    return QFile::encodeName(socketPath) + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
+}
+
+} // namespace
+
 bool SingleInstance::listen()
 {
     if (m_server)
@@ -49,7 +65,38 @@ bool SingleInstance::listen()
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(m_socketPath);
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
-    return m_server->listen(m_socketPath);
+    if (!m_server->listen(m_socketPath))
+        return false;
+    if (m_lockFd >= 0) {
+        const QByteArray record = listenerRecord(m_socketPath);
+        // A record cut short names no socket and is not taken for one; a later start then just asks.
+        if (::ftruncate(m_lockFd, 0) == 0)
+            std::ignore = ::pwrite(m_lockFd, record.constData(), size_t(record.size()), 0);
+    }
+    return true;
+}
+
+SingleInstance::Answer SingleInstance::askRunningToShow(std::chrono::milliseconds patience) const
+{
+    const QByteArray ours = listenerRecord(m_socketPath);
+    const QDeadlineTimer deadline(patience);
+    do {
+        // The holder notes where it listens once its start-up is done; until then there is nothing to go by.
+        const RegularFile::Contents record = RegularFile::read(m_lockFilePath, 4096);
+        if (record.ok() && record.bytes.endsWith('\n') && record.bytes.count('\n') == 2 && record.bytes != ours)
+            return Answer::elsewhere;
+        if (askToShow(m_socketPath, std::chrono::milliseconds(0)))
+            return Answer::shown;
+    } while (!deadline.hasExpired());
+    return Answer::noAnswer;
+}
+
+QString SingleInstance::refusalMessage(Answer answer, const QString &dataFolder)
+{
+    const QString folder = QDir::toNativeSeparators(dataFolder);
+    if (answer == Answer::elsewhere)
+        return u"Tarnwick 已在另一个会话中运行，数据文件夹 %1 正被它使用。"_qs.arg(folder);
+    return u"Tarnwick 已在运行（数据文件夹 %1），但没有回应。"_qs.arg(folder);
 }
 
 void SingleInstance::acceptConnections()

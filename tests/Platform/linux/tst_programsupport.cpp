@@ -26,6 +26,9 @@ private Q_SLOTS:
     void lockInAMissingFolder();
     void showRequestReachesTheFirst();
     void showRequestWithoutAListener();
+    void laterStartAsksWhereTheFirstListens_data();
+    void laterStartAsksWhereTheFirstListens();
+    void refusalMessages();
     void terminationSignalsArriveOnTheLoop_data();
     void terminationSignalsArriveOnTheLoop();
     void entriesOfScannedApps();
@@ -88,6 +91,63 @@ void TestProgramSupport::showRequestWithoutAListener()
 {
     FixtureTree tree;
     QVERIFY(!SingleInstance::askToShow(tree.path(u"nobody"_qs), std::chrono::milliseconds(300)));
+}
+
+void TestProgramSupport::laterStartAsksWhereTheFirstListens_data()
+{
+    // The first program holds the lock; a later start asks it to show its window, from the same session or another.
+    QTest::addColumn<QString>("first");   // "listens": on its socket; "starting": holds the lock, not listening yet
+    QTest::addColumn<QString>("later");   // the later start's socket: "same" or "other" (its own runtime folder)
+    QTest::addColumn<QByteArray>("record"); // written over the lock file's record when not empty
+    QTest::addColumn<int>("answer");
+    using A = SingleInstance::Answer;
+    QTest::newRow("same session") << u"listens"_qs << u"same"_qs << QByteArray() << int(A::shown);
+    QTest::newRow("another runtime folder") << u"listens"_qs << u"other"_qs << QByteArray() << int(A::elsewhere);
+    QTest::newRow("another machine sharing the home")
+        << u"listens"_qs << u"same"_qs << QByteArray("@socket\nanother-machine\n") << int(A::elsewhere);
+    QTest::newRow("still starting: nothing to go by") << u"starting"_qs << u"other"_qs << QByteArray()
+                                                      << int(A::noAnswer);
+    QTest::newRow("a record cut short is no record")
+        << u"starting"_qs << u"other"_qs << QByteArray("/elsewhere/tarnwick.sock") << int(A::noAnswer);
+}
+
+void TestProgramSupport::laterStartAsksWhereTheFirstListens()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, later);
+    QFETCH(QByteArray, record);
+    QFETCH(int, answer);
+    FixtureTree tree;
+    const QString lock = tree.path(u"Tarnwick.lock"_qs);
+    const QString socket = tree.path(u"runtime-a/tarnwick.socket"_qs);
+    tree.mkdir(u"runtime-a"_qs);
+    tree.mkdir(u"runtime-b"_qs);
+    SingleInstance holder(lock, socket);
+    QCOMPARE(holder.claim(), SingleInstance::Claim::first);
+    if (first == u"listens")
+        QVERIFY(holder.listen());
+    if (!record.isEmpty())
+        tree.write(u"Tarnwick.lock"_qs, record.replace("@socket", QFile::encodeName(socket)));
+    QSignalSpy shown(&holder, &SingleInstance::showRequested);
+
+    const SingleInstance asking(lock, later == u"same" ? socket : tree.path(u"runtime-b/tarnwick.socket"_qs));
+    SingleInstance::Answer got = SingleInstance::Answer::shown;
+    // The asking side blocks, as a later start does; the holder answers on this thread's loop meanwhile.
+    QThread *asker = QThread::create([&] { got = asking.askRunningToShow(std::chrono::milliseconds(1500)); });
+    asker->start();
+    QTRY_VERIFY_WITH_TIMEOUT(asker->isFinished(), 5000);
+    delete asker;
+    QCOMPARE(int(got), answer);
+    QCoreApplication::processEvents();
+    QCOMPARE(shown.count(), answer == int(SingleInstance::Answer::shown) ? 1 : 0);
+}
+
+void TestProgramSupport::refusalMessages()
+{
+    QCOMPARE(SingleInstance::refusalMessage(SingleInstance::Answer::elsewhere, u"/home/u/.local/share/Tarnwick"_qs),
+             u"Tarnwick 已在另一个会话中运行，数据文件夹 /home/u/.local/share/Tarnwick 正被它使用。"_qs);
+    QCOMPARE(SingleInstance::refusalMessage(SingleInstance::Answer::noAnswer, u"/data/Tarnwick"_qs),
+             u"Tarnwick 已在运行（数据文件夹 /data/Tarnwick），但没有回应。"_qs);
 }
 
 void TestProgramSupport::terminationSignalsArriveOnTheLoop_data()
