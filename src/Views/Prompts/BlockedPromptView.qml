@@ -116,6 +116,8 @@ OverlayCard {
         width: parent.width - 60
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
+        maximumLineCount: prompt.model.sloganMaxLines
+        elide: Text.ElideRight
         text: prompt.model.slogan
         textFormat: Text.PlainText
         font.family: Theme.fontFamily

@@ -32,6 +32,7 @@ class BlockedPromptModel : public QObject
     Q_PROPERTY(QString appName READ appName NOTIFY contentChanged)
     Q_PROPERTY(QString titleText READ titleText NOTIFY contentChanged)
     Q_PROPERTY(QString slogan READ slogan NOTIFY contentChanged)
+    Q_PROPERTY(int sloganMaxLines READ sloganMaxLines CONSTANT)
     Q_PROPERTY(bool embedded READ isEmbedded NOTIFY contentChanged)
     Q_PROPERTY(QString iconSource READ iconSource NOTIFY contentChanged)
     Q_PROPERTY(bool showInfoPanel READ showInfoPanel NOTIFY contentChanged)
@@ -58,6 +59,10 @@ public:
     [[nodiscard]] QString appName() const;
     [[nodiscard]] QString titleText() const { return appName() + u" · 禁启时段"_qs; }
     [[nodiscard]] QString slogan() const;
+    // The lines the message may take on the card; a longer one is cut with an ellipsis. However long a message the
+    // user or a rules file sets, the card then keeps its answers in the window, the ignore panel open too.
+    static constexpr int maxSloganLines = 4;
+    [[nodiscard]] int sloganMaxLines() const { return maxSloganLines; }
     [[nodiscard]] bool isEmbedded() const;
     [[nodiscard]] QString iconSource() const;
     [[nodiscard]] QList<AppState::BlockSourceSummary> summaries() const;

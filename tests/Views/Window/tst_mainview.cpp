@@ -1,5 +1,7 @@
 #include "appgroup.h"
+#include "blockedpromptmodel.h"
 #include "mainviewfixture.h"
+#include "restrictionrule.h"
 
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -233,6 +235,61 @@ private Q_SLOTS:
     }
 
     // The focus set-up sheet as the window's sheet: a click beside it does not close it; Escape does.
+    void endlessSloganKeepsEveryAnswerInTheWindow_data()
+    {
+        // Messages a rules file may bring or a user may paste; the card stays inside the window with every answer.
+        QTest::addColumn<QString>("slogan");
+        QTest::addColumn<QString>("shot");
+        const QString sentence = u"别再打开它了，先把手头这件事做完，专注一小时之后再来看看自己到底还想不想玩。"_qs;
+        QTest::newRow("324 CJK characters") << sentence.repeated(10).left(324) << u"超长标语"_qs;
+        QTest::newRow("one word of 600 letters") << QString(600, u'w') << u"无空格长词"_qs;
+        QTest::newRow("80 short lines") << u"专注\n"_qs.repeated(80) << u"八十行"_qs;
+        QTest::newRow("a short message is whole") << u"先专注"_qs << u"短标语"_qs;
+    }
+    void endlessSloganKeepsEveryAnswerInTheWindow()
+    {
+        QFETCH(QString, slogan);
+        QFETCH(QString, shot);
+        Main m(m_icons.path(), 24);
+        m.f.preferences.setString(u"blockedSlogan"_qs, slogan);
+        StoreContext &store = m.state().container().mainContext();
+        store.insert(std::make_unique<RestrictionRule>(RestrictionTarget::app, m.apps.at(0).bundleID, 0, 1439,
+                                                       QList<int>{1, 2, 3, 4, 5, 6, 7}, true, std::nullopt));
+        QVERIFY(store.save() == SaveResult::saved);
+        m.state().requestLaunch(m.apps.at(0));
+        QVERIFY(m.state().blockedPrompt().has_value());
+        QTest::qWait(600);
+
+        const QRectF window(QPointF(0, 0), m.view.view()->size());
+        const auto inWindow = [&](const QString &name) {
+            const QQuickItem *item = m.anywhere(name);
+            if (!item || !item->isVisible())
+                return false;
+            const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            return window.contains(rect);
+        };
+        QQuickItem *message = m.anywhere(u"slogan"_qs);
+        QVERIFY(message);
+        QVERIFY(message->property("lineCount").toInt() <= BlockedPromptModel::maxSloganLines);
+        QCOMPARE(message->property("truncated").toBool(), slogan.size() > 10);
+        for (const QString &name : {u"card"_qs, u"slogan"_qs, u"infoPanel"_qs, u"focusButton"_qs, u"ignoreToggle"_qs})
+            QVERIFY2(inWindow(name), qPrintable(name));
+        m.view.grab(u"主窗口_拦截提示_"_qs + shot);
+
+        // The ignore panel open: its rows and "好，先专注" below it are still in the window, and a real click on
+        // "好，先专注" gives up the launch; nothing beneath the card sees it.
+        m.view.click(ViewTest::centreOf(m.anywhere(u"ignoreToggle"_qs)));
+        QTest::qWait(400);
+        for (const QString &name : {u"card"_qs, u"ignorePanel"_qs, u"ignoreOneMinute"_qs, u"ignoreMinutesField"_qs,
+                                    u"ignoreConfirm"_qs, u"ignoreSession"_qs, u"focusButton"_qs, u"ignoreToggle"_qs})
+            QVERIFY2(inWindow(name), qPrintable(name));
+        m.view.grab(u"主窗口_拦截提示_"_qs + shot + u"_忽略面板展开"_qs);
+        m.view.click(ViewTest::centreOf(m.anywhere(u"focusButton"_qs)));
+        QTRY_VERIFY(!m.state().blockedPrompt().has_value());
+        QVERIFY(m.state().graceOverrides().isEmpty());
+        QCOMPARE(m.f.opener.requests().size(), m.seenRequests);
+    }
+
     void focusSheetInTheWindow()
     {
         Main m(m_icons.path(), 12);
