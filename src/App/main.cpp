@@ -239,7 +239,7 @@ int main(int argc, char *argv[])
         !XdgEnvironment::isWaylandSession(env), [&instances](const QString &instanceName, const QString &className) {
             return instances.processForWindowClass(instanceName, className);
         }});
-    LinuxRunningApps runningApps(instances, processTable, &windowList);
+    LinuxRunningApps runningApps(instances, processTable, &windowList, &timers);
     // The process table's counters are looked at on a thread of their own, so that an idle machine leaves this one
     // asleep.
     ProcessTableWatch tableWatch(QStringLiteral("/proc"),
@@ -247,6 +247,9 @@ int main(int argc, char *argv[])
                                                          LinuxWorkspaceEvents::stillLookInterval,
                                                          LinuxWorkspaceEvents::stillAfter});
     LinuxWorkspaceEvents workspace(instances, timers, &display, &tableWatch);
+    // A blocked app's window that comes back from a taskbar meets the launch guard as a new window does.
+    windowList.setShownAgain([&workspace](qint64 ownerPid) { workspace.windowShownAgain(ownerPid); });
+    const auto forgetShownAgain = qScopeGuard([&windowList] { windowList.setShownAgain({}); });
     EmbeddedProcessFamily processFamily(processTable);
     const EmbeddedAppRegistry embeddedApps;
     AppProcessControl processControl(runningApps, processFamily, embeddedApps);

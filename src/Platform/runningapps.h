@@ -37,4 +37,11 @@ public:
         Q_UNUSED(app);
         return true;
     }
+    // Whether the instance was asked to terminate and may still be answering (asking the user to save): hide() leaves
+    // it alone meanwhile, and so should whatever would put its windows away.
+    [[nodiscard]] virtual bool isClosing(const RunningApp &app) const
+    {
+        Q_UNUSED(app);
+        return false;
+    }
 };

@@ -15,7 +15,7 @@ Q_SIGNALS:
     void didLaunch(const RunningApp &app);
     void didActivate(const RunningApp &app);
     void didTerminate(const RunningApp &app);
-    // A window of the instance appeared (one more managed window on the desktop); not sent for the windows that
-    // were there when the events began.
+    // A window of the instance appeared: one more managed window on the desktop, or one that was put away and is on
+    // screen again; not sent for the windows that were there when the events began.
     void didOpenWindow(const RunningApp &app);
 };

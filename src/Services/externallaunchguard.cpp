@@ -57,6 +57,9 @@ void ExternalLaunchGuard::eventSuppressIfNeeded(const RunningApp &app, Event eve
         return;
     if (b == AppIdentity::bundleIDView || m_registry.contains(b))
         return;
+    // Asked to quit, it may be asking the user to save: the question stays in sight, and nobody opened it.
+    if (m_runningApps.isClosing(app))
+        return;
     if (!m_runningApps.canHide()) {
         // A hidden app is out of the way; one that cannot be hidden would simply be used.
         m_runningApps.terminate(app);

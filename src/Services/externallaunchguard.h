@@ -24,10 +24,11 @@ struct RunningApp;
 
 // Catches blocked apps opened outside the launcher (the file manager, a link, the dock): one that is launched,
 // brought to the front or shows a new window while blocked is hidden at once and its owner asked to show the
-// blocked-app prompt, at most once per app every 2 seconds. Where hiding cannot hold the block (no window system
-// that lets it, or a launched instance none of whose windows is found within a second) the instance is asked to
-// quit instead; the prompt is the same. Blocked apps that already run are asked to quit and hidden at start, after wake, when
-// a restriction window starts and whenever a writer of rules asks. Embedded apps are the embedded-app guard's; the
+// blocked-app prompt, at most once per app every 2 seconds; an instance that was asked to quit and may be asking the
+// user to save is left alone meanwhile. Where hiding cannot hold the block (no window system that lets it, or a
+// launched instance none of whose windows is found within a second) the instance is asked to quit instead; the
+// prompt is the same. Blocked apps that already run are asked to quit and hidden at start, after wake, when a
+// restriction window starts and whenever a writer of rules asks. Embedded apps are the embedded-app guard's; the
 // program itself is never touched. Main thread; made once by the state object and held for the whole run. Its
 // signal connections and its timer end with it.
 class ExternalLaunchGuard : public QObject

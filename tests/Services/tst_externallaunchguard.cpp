@@ -100,6 +100,7 @@ private Q_SLOTS:
     void unsetPromptStillHides();
     void teardownStopsEverything();
     void aNewWindowIsHiddenLikeAnActivation();
+    void anInstanceAnsweringAQuitIsLeftAlone();
     void whereHidingCannotHoldTheAppIsQuit_data();
     void whereHidingCannotHoldTheAppIsQuit();
     void aGuardToldToWaitSweepsOnlyWhenAsked();
@@ -362,6 +363,32 @@ void TestExternalLaunchGuard::aNewWindowIsHiddenLikeAnActivation()
     const auto music = rig.apps.launch(musicID, {}, 3000);
     Q_EMIT rig.apps.didOpenWindow(music);
     QCOMPARE(rig.takeRequests(), nothing);
+}
+
+void TestExternalLaunchGuard::anInstanceAnsweringAQuitIsLeftAlone()
+{
+    Rig rig;
+    rig.blocked = {videoID};
+    const auto asked = rig.apps.launch(videoID, {}, 2000);
+    rig.apps.setClosing(2000);
+    rig.start();
+    // The sweep asks it to quit; its question to save shows up as a new window and takes the front: not hidden, no
+    // prompt over it.
+    QCOMPARE(rig.takeRequests(), QStringList{u"terminate org.example.Video 2000"_qs});
+    Q_EMIT rig.apps.didOpenWindow(asked);
+    rig.apps.activate(asked);
+    QCOMPARE(rig.takeRequests(), nothing);
+    QCOMPARE(rig.prompts, nothing);
+    // Another instance started meanwhile is a launch as ever; the one answering stays as it is.
+    rig.apps.launch(videoID, {}, 2001);
+    QCOMPARE(rig.takeRequests(), QStringList{u"hide org.example.Video 2001"_qs});
+    QCOMPARE(rig.prompts, QStringList{videoID});
+    // Once it is no longer answering (it stayed), coming forward hides it again.
+    rig.apps.setClosing(2000, false);
+    rig.clock.advanceBy(2s);
+    rig.apps.activate(asked);
+    QCOMPARE(rig.takeRequests(), (QStringList{u"hide org.example.Video 2000"_qs, u"hide org.example.Video 2001"_qs}));
+    QCOMPARE(rig.prompts, (QStringList{videoID, videoID}));
 }
 
 void TestExternalLaunchGuard::whereHidingCannotHoldTheAppIsQuit_data()

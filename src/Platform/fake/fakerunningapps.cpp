@@ -39,5 +39,7 @@ void FakeRunningApps::terminate(const RunningApp &app)
 
 void FakeRunningApps::hide(const RunningApp &app)
 {
+    if (isClosing(app))
+        return; // as the seam promises: an instance answering a quit is left alone
     m_requests.append(u"hide %1 %2"_qs.arg(app.bundleID).arg(app.pid));
 }

@@ -5,7 +5,7 @@
 
 // Running apps held in a list, with the workspace events they cause. launch() and quit() change the list and send
 // the events; terminate() and hide() only record the request (an app may refuse to quit), unless
-// setTerminateEndsApp(true).
+// setTerminateEndsApp(true); hide() records nothing for an instance set closing.
 class FakeRunningApps : public WorkspaceEvents, public RunningApps
 {
     Q_OBJECT
@@ -24,7 +24,15 @@ public:
     void hide(const RunningApp &app) override;
     [[nodiscard]] bool canHide() const override { return m_canHide; }
     [[nodiscard]] bool hasWindows(const RunningApp &app) const override { return !m_windowless.contains(app.pid); }
+    [[nodiscard]] bool isClosing(const RunningApp &app) const override { return m_closing.contains(app.pid); }
     void setCanHide(bool can) { m_canHide = can; }
+    // The instance of this main process was asked to close and may still be answering.
+    void setClosing(qint64 pid, bool closing = true)
+    {
+        m_closing.removeAll(pid);
+        if (closing)
+            m_closing.append(pid);
+    }
     // The instance of this main process shows no window (a background program, or one whose windows are not found).
     void setWindowless(qint64 pid) { m_windowless.append(pid); }
 
@@ -39,4 +47,5 @@ private:
     bool m_terminateEnds = false;
     bool m_canHide = true;
     QList<qint64> m_windowless;
+    QList<qint64> m_closing;
 };

@@ -109,6 +109,13 @@ void LinuxWorkspaceEvents::scanUnlessKnown(qint64 pid)
         scan();
 }
 
+void LinuxWorkspaceEvents::windowShownAgain(qint64 ownerPid)
+{
+    scanUnlessKnown(ownerPid);
+    if (const auto app = m_instances.instanceOfProcess(ownerPid))
+        Q_EMIT didOpenWindow(*app);
+}
+
 void LinuxWorkspaceEvents::clientListChanged()
 {
     // A new window most often comes with a new process: scanning first lets its launch come before its window and

@@ -40,6 +40,9 @@ public:
 
     // One scan now, with its events (the timer's work).
     void scan();
+    // A window of this process that was put away is on screen again (the window list that hid it saw it come back):
+    // a window of its instance appeared.
+    void windowShownAgain(qint64 ownerPid);
 
 private:
     LinuxAppInstances &m_instances;

@@ -27,10 +27,12 @@ struct X11WindowState
     bool viewable = false; // mapped, with all its ancestors
     int width = 0;         // pixels
     int height = 0;
+    bool overrideRedirect = false; // a menu, tooltip or popup that no window manager handles
 };
 
 // The few requests to an X server that the window list and the activation watch need, batched so that the real
 // connection can send them all before it waits for the first answer. Main thread; owned by main.cpp (or a test).
+// The server hands the ids of destroyed windows to later clients: nothing learnt about a window outlives it.
 class X11Display : public QObject
 {
     Q_OBJECT
@@ -47,14 +49,24 @@ public:
     [[nodiscard]] virtual QList<std::optional<X11WindowState>> windowStates(const QList<quint32> &windows) = 0;
     // The window that owns a selection; 0 when nobody owns it or without a connection.
     [[nodiscard]] virtual quint32 selectionOwner(quint32 selection) = 0;
+    // The children of a window, bottom to top; empty when it is gone or without a connection.
+    [[nodiscard]] virtual QList<quint32> children(quint32 window) = 0;
     // The process of the client that made each window, as the X Resource extension (1.2) tells for local clients;
-    // 0 where it cannot tell (a remote client, a window gone, no extension).
+    // 0 where it cannot tell (a remote client, a window gone, no extension). An answer may be remembered until its
+    // window is destroyed, never longer.
     [[nodiscard]] virtual QList<qint64> clientProcesses(const QList<quint32> &windows) = 0;
     // A client message about `window` to the root window, for the window manager.
     virtual void sendToWindowManager(quint32 window, quint32 messageType, const std::array<quint32, 5> &data) = 0;
+    // A client message to the client that made `window` (ICCCM's WM_PROTOCOLS messages), past any window manager.
+    virtual void sendToClient(quint32 window, quint32 messageType, const std::array<quint32, 5> &data) = 0;
     // From now on, rootPropertyChanged comes for every property change of the root window.
     virtual void watchRootProperties() = 0;
+    // From now on (`watch`) or no longer, windowPropertyChanged comes for the property changes of these windows;
+    // windowDestroyed comes for every window watched so far.
+    virtual void watchWindowProperties(const QList<quint32> &windows, bool watch) = 0;
 
 Q_SIGNALS:
     void rootPropertyChanged(quint32 atom);
+    void windowPropertyChanged(quint32 window, quint32 atom);
+    void windowDestroyed(quint32 window);
 };

@@ -17,8 +17,9 @@ constexpr quint32 windowType = 33;   // XCB_ATOM_WINDOW
 constexpr quint32 iconicState = 3;   // ICCCM IconicState
 constexpr quint32 resourceManager = 23; // XCB_ATOM_RESOURCE_MANAGER
 constexpr quint32 wmClass = 67;         // XCB_ATOM_WM_CLASS
+constexpr quint32 normalState = 1;  // ICCCM NormalState
 constexpr quint32 allDesktops = 0xFFFFFFFF;
-constexpr quint32 sourcePager = 2; // _NET_ACTIVE_WINDOW from a pager or taskbar, which the user asked
+constexpr quint32 sourcePager = 2; // a request from a pager or taskbar (or a close button), which the user asked
 
 } // namespace
 
@@ -31,6 +32,18 @@ X11WindowList::X11WindowList(X11Display *display, Options options)
     : m_display(display)
     , m_options(std::move(options))
 {
+    if (!m_display)
+        return;
+    m_connections.append(QObject::connect(m_display, &X11Display::windowPropertyChanged, m_display,
+                                          [this](quint32 window, quint32 atom) { windowPropertyChanged(window, atom); }));
+    m_connections.append(QObject::connect(m_display, &X11Display::windowDestroyed, m_display,
+                                          [this](quint32 window) { m_putAway.remove(window); }));
+}
+
+X11WindowList::~X11WindowList()
+{
+    for (const auto &c : std::as_const(m_connections))
+        QObject::disconnect(c);
 }
 
 double X11WindowList::scaleFromResources(const QByteArray &resources)
@@ -57,8 +70,6 @@ QList<qint64> X11WindowList::ownersOf(const QList<quint32> &windows) const
         const auto words = pids.value(i) ? pids.value(i)->words(cardinalType) : std::nullopt;
         if (words && !words->isEmpty() && words->first() != 0)
             owners[i] = qint64(words->first());
-        else if (const auto known = m_clientPids.constFind(windows[i]); known != m_clientPids.cend())
-            owners[i] = *known;
         else
             unasked.append(i);
     }
@@ -67,10 +78,8 @@ QList<qint64> X11WindowList::ownersOf(const QList<quint32> &windows) const
         for (const qsizetype i : std::as_const(unasked))
             ask.append(windows[i]);
         const auto answers = m_display->clientProcesses(ask);
-        for (qsizetype k = 0; k < unasked.size(); ++k) {
+        for (qsizetype k = 0; k < unasked.size(); ++k)
             owners[unasked[k]] = answers.value(k);
-            m_clientPids.insert(ask[k], answers.value(k));
-        }
     }
     if (!m_options.classOwner)
         return owners;
@@ -107,12 +116,8 @@ QList<X11WindowList::Client> X11WindowList::clients() const
     const quint32 root = m_display->rootWindow();
     const auto list = m_display->properties({root}, m_display->atom("_NET_CLIENT_LIST")).value(0);
     const auto windows = list ? list->words(windowType) : std::nullopt;
-    if (!windows || windows->isEmpty()) {
-        m_clientPids.clear();
+    if (!windows || windows->isEmpty())
         return out;
-    }
-    const QSet<quint32> listed(windows->cbegin(), windows->cend());
-    m_clientPids.removeIf([&listed](const auto &it) { return !listed.contains(it.key()); });
     const auto owners = ownersOf(*windows);
     for (qsizetype i = 0; i < windows->size(); ++i) {
         if (owners[i] > 0)
@@ -165,10 +170,54 @@ void X11WindowList::iconifyWindowsOf(const QList<qint64> &pids)
     const QSet<qint64> owners(pids.cbegin(), pids.cend());
     const auto listed = clients();
     const quint32 changeState = listed.isEmpty() ? 0 : m_display->atom("WM_CHANGE_STATE");
+    QList<quint32> putAway;
     for (const auto &c : listed) {
-        if (owners.contains(c.pid) && c.pid != AppIdentity::processID())
+        if (owners.contains(c.pid) && c.pid != AppIdentity::processID()) {
             m_display->sendToWindowManager(c.window, changeState, {iconicState, 0, 0, 0, 0});
+            putAway.append(c.window);
+        }
     }
+    if (putAway.isEmpty())
+        return;
+    // Watched before its state is read, so that no change falls in between. A window already hidden counts as seen
+    // hidden; one still on screen waits for the window manager to hide it first.
+    m_display->watchWindowProperties(putAway, true);
+    for (const quint32 w : std::as_const(putAway)) {
+        const bool hiddenNow = !isOnScreen(w);
+        m_putAway[w] = m_putAway.value(w) || hiddenNow;
+    }
+}
+
+bool X11WindowList::isOnScreen(quint32 window) const
+{
+    const quint32 wmState = m_display->atom("WM_STATE");
+    const auto state = m_display->properties({window}, wmState).value(0);
+    const auto stateWords = state ? state->words(wmState) : std::nullopt;
+    if (!stateWords || stateWords->isEmpty() || stateWords->first() != normalState)
+        return false; // iconic, or withdrawn
+    const auto net = m_display->properties({window}, m_display->atom("_NET_WM_STATE")).value(0);
+    const auto netWords = net ? net->words(atomType) : std::nullopt;
+    return !(netWords && netWords->contains(m_display->atom("_NET_WM_STATE_HIDDEN")));
+}
+
+void X11WindowList::windowPropertyChanged(quint32 window, quint32 atom)
+{
+    const auto it = m_putAway.find(window);
+    if (it == m_putAway.end())
+        return;
+    if (atom != m_display->atom("WM_STATE") && atom != m_display->atom("_NET_WM_STATE"))
+        return;
+    if (!isOnScreen(window)) {
+        *it = true;
+        return;
+    }
+    if (!*it)
+        return; // the state from before the window manager acted on the request
+    m_putAway.erase(it);
+    m_display->watchWindowProperties({window}, false);
+    const qint64 owner = ownersOf({window}).value(0);
+    if (owner > 0 && owner != AppIdentity::processID() && m_shownAgain)
+        m_shownAgain(owner);
 }
 
 bool X11WindowList::hasWindowsOf(const QList<qint64> &pids) const
@@ -231,13 +280,108 @@ quint32 X11WindowList::userTimeOfOwnWindow(quint32 activeWindow) const
     const auto pidWords = pid ? pid->words(cardinalType) : std::nullopt;
     if (!pidWords || pidWords->isEmpty() || qint64(pidWords->first()) != AppIdentity::processID())
         return 0; // the time of someone else's input is not the user asking us
-    quint32 timeWindow = activeWindow;
-    const auto indirect = m_display->properties({activeWindow}, m_display->atom("_NET_WM_USER_TIME_WINDOW")).value(0);
+    return userTimeOf(activeWindow);
+}
+
+quint32 X11WindowList::userTimeOf(quint32 window) const
+{
+    quint32 timeWindow = window;
+    const auto indirect = m_display->properties({window}, m_display->atom("_NET_WM_USER_TIME_WINDOW")).value(0);
     if (const auto words = indirect ? indirect->words(windowType) : std::nullopt; words && !words->isEmpty())
         timeWindow = words->first();
     const auto time = m_display->properties({timeWindow}, m_display->atom("_NET_WM_USER_TIME")).value(0);
     const auto timeWords = time ? time->words(cardinalType) : std::nullopt;
     return timeWords && !timeWords->isEmpty() ? timeWords->first() : 0;
+}
+
+X11WindowList::Manager X11WindowList::windowManager() const
+{
+    const quint32 checkAtom = m_display->atom("_NET_SUPPORTING_WM_CHECK");
+    const auto check = m_display->properties({m_display->rootWindow()}, checkAtom).value(0);
+    const auto checkWords = check ? check->words(windowType) : std::nullopt;
+    if (!checkWords || checkWords->isEmpty() || checkWords->first() == 0)
+        return {};
+    // A manager that ended leaves its word on the root behind, but not its window.
+    const quint32 checkWindow = checkWords->first();
+    const auto own = m_display->properties({checkWindow}, checkAtom).value(0);
+    const auto ownWords = own ? own->words(windowType) : std::nullopt;
+    if (!ownWords || ownWords->isEmpty() || ownWords->first() != checkWindow)
+        return {};
+    const auto supported = m_display->properties({m_display->rootWindow()}, m_display->atom("_NET_SUPPORTED")).value(0);
+    const auto supportedWords = supported ? supported->words(atomType) : std::nullopt;
+    return {true, supportedWords && supportedWords->contains(m_display->atom("_NET_CLOSE_WINDOW"))};
+}
+
+QList<X11WindowList::Client> X11WindowList::topLevels(const Manager &manager) const
+{
+    if (manager.runs)
+        return clients();
+    QList<Client> out;
+    const QList<quint32> children = m_display->children(m_display->rootWindow());
+    if (children.isEmpty())
+        return out;
+    const auto states = m_display->windowStates(children);
+    QList<quint32> shown;
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        const auto state = states.value(i);
+        if (state && state->viewable && !state->overrideRedirect)
+            shown.append(children[i]);
+    }
+    if (shown.isEmpty())
+        return out;
+    const auto owners = ownersOf(shown);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (owners[i] > 0)
+            out.append({shown[i], owners[i]});
+    }
+    return out;
+}
+
+int X11WindowList::askToClose(const QList<qint64> &pids)
+{
+    if (!canIconify() || pids.isEmpty())
+        return 0;
+    QSet<qint64> owners(pids.cbegin(), pids.cend());
+    owners.remove(AppIdentity::processID());
+    const Manager manager = windowManager();
+    const QList<Client> all = topLevels(manager);
+    QList<quint32> theirs;
+    quint32 ownTime = 0;
+    for (const auto &c : all) {
+        if (owners.contains(c.pid))
+            theirs.append(c.window);
+        else if (c.pid == AppIdentity::processID())
+            ownTime = std::max(ownTime, userTimeOf(c.window));
+    }
+    if (theirs.isEmpty())
+        return 0;
+    // A client that does not take WM_DELETE_WINDOW would be cut off from the server by the window manager: that is
+    // no request, and ending the process is left to the caller.
+    const quint32 protocols = m_display->atom("WM_PROTOCOLS");
+    const quint32 deleteWindow = m_display->atom("WM_DELETE_WINDOW");
+    const auto taken = m_display->properties(theirs, protocols);
+    int asked = 0;
+    for (qsizetype i = 0; i < theirs.size(); ++i) {
+        const auto words = taken.value(i) ? taken.value(i)->words(atomType) : std::nullopt;
+        if (!words || !words->contains(deleteWindow))
+            continue;
+        if (manager.closes)
+            m_display->sendToWindowManager(theirs[i], m_display->atom("_NET_CLOSE_WINDOW"),
+                                           {ownTime, sourcePager, 0, 0, 0});
+        else
+            m_display->sendToClient(theirs[i], protocols, {deleteWindow, ownTime, 0, 0, 0});
+        ++asked;
+    }
+    return asked;
+}
+
+bool X11WindowList::hasTopLevelWindowsOf(const QList<qint64> &pids) const
+{
+    if (!m_display || !m_display->isConnected() || pids.isEmpty())
+        return false;
+    const QSet<qint64> owners(pids.cbegin(), pids.cend());
+    const auto all = topLevels(windowManager());
+    return std::any_of(all.cbegin(), all.cend(), [&owners](const Client &c) { return owners.contains(c.pid); });
 }
 
 std::optional<WindowInfo> X11WindowList::activeWindow() const

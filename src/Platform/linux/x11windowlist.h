@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QObject>
 
 #include <functional>
 #include <optional>
@@ -17,12 +18,19 @@ class X11Display;
 // extension), and failing that the process that the class owner gives for its WM_CLASS. A window without an owner
 // is left out. Iconifying asks the window manager through WM_CHANGE_STATE (ICCCM), activating through
 // _NET_ACTIVE_WINDOW as a pager does (source 2) with the time of the user's last input in the program's active
-// window. Without a display the list is empty and iconifying does nothing. Main thread; owned by main.cpp (and by
+// window. An iconified window is watched (WM_STATE, _NET_WM_STATE) until it is seen on screen again, however that
+// came (a taskbar, a pager, a plain map): the shown-again callback then names its owner.
+// Closing asks each top-level window that takes WM_DELETE_WINDOW, as a close button does: where an EWMH window
+// manager that offers it runs, through _NET_CLOSE_WINDOW (source 2, with the time of the user's last input in the
+// program's own windows); else with WM_DELETE_WINDOW straight to the client, top-level windows then being the
+// mapped children of the root that are not override-redirect. The program's own windows are never iconified or
+// asked to close. Without a display the list is empty and nothing is sent. Main thread; owned by main.cpp (and by
 // the workspace events, for activations).
 class X11WindowList : public WindowList, public WindowIconifier
 {
 public:
     using ClassOwner = std::function<std::optional<qint64>(const QString &instanceName, const QString &className)>;
+    using ShownAgain = std::function<void(qint64 ownerPid)>;
     struct Options
     {
         bool canIconify = true; // false where the display sees only some of the windows (a Wayland session)
@@ -36,12 +44,20 @@ public:
 
     explicit X11WindowList(X11Display *display);
     X11WindowList(X11Display *display, Options options);
+    ~X11WindowList() override;
+    X11WindowList(const X11WindowList &) = delete;
+    X11WindowList &operator=(const X11WindowList &) = delete;
+
+    // Called when a window that iconifyWindowsOf() put away is seen on screen again.
+    void setShownAgain(ShownAgain shownAgain) { m_shownAgain = std::move(shownAgain); }
 
     [[nodiscard]] QList<WindowInfo> allWindows() const override;
     [[nodiscard]] bool canIconify() const override;
     void iconifyWindowsOf(const QList<qint64> &pids) override;
     [[nodiscard]] bool hasWindowsOf(const QList<qint64> &pids) const override;
     bool activateTopWindowOf(const QList<qint64> &pids) override;
+    int askToClose(const QList<qint64> &pids) override;
+    [[nodiscard]] bool hasTopLevelWindowsOf(const QList<qint64> &pids) const override;
     // The window that _NET_ACTIVE_WINDOW names, and its owner; none without either.
     [[nodiscard]] std::optional<WindowInfo> activeWindow() const;
     // The managed windows that have an owner, in _NET_CLIENT_LIST order.
@@ -53,9 +69,25 @@ public:
 private:
     X11Display *m_display = nullptr;
     Options m_options;
-    // What the resource query answered for windows without _NET_WM_PID (0: nothing), kept while they are listed.
-    mutable QHash<quint32, qint64> m_clientPids;
+    ShownAgain m_shownAgain;
+    // The windows put away and watched, each with whether it was seen hidden since (until then its state is the one
+    // from before the request).
+    QHash<quint32, bool> m_putAway;
+    QList<QMetaObject::Connection> m_connections;
 
     [[nodiscard]] QList<qint64> ownersOf(const QList<quint32> &windows) const;
     [[nodiscard]] quint32 userTimeOfOwnWindow(quint32 activeWindow) const;
+    [[nodiscard]] quint32 userTimeOf(quint32 window) const;
+    // Whether an EWMH window manager runs (its check window names itself), and whether it offers _NET_CLOSE_WINDOW.
+    struct Manager
+    {
+        bool runs = false;
+        bool closes = false;
+    };
+    [[nodiscard]] Manager windowManager() const;
+    // The top-level windows with an owner: the managed ones under a window manager, else the root's mapped
+    // children that are not override-redirect.
+    [[nodiscard]] QList<Client> topLevels(const Manager &manager) const;
+    [[nodiscard]] bool isOnScreen(quint32 window) const;
+    void windowPropertyChanged(quint32 window, quint32 atom);
 };

@@ -10,7 +10,9 @@ struct xcb_connection_t;
 class QSocketNotifier;
 
 // The X server of $DISPLAY (or a named display) over xcb. Without a display, or when the connection fails or breaks,
-// every answer is empty and nothing is sent. Main thread; owned by main.cpp (or a test).
+// every answer is empty and nothing is sent. The resource query's answers are kept per window, and every window so
+// answered is watched for its destruction, which drops its answer before any later request can meet its id again.
+// Main thread; owned by main.cpp (or a test).
 class XcbDisplay : public X11Display
 {
     Q_OBJECT
@@ -26,18 +28,38 @@ public:
                                                               quint32 property) override;
     [[nodiscard]] QList<std::optional<X11WindowState>> windowStates(const QList<quint32> &windows) override;
     [[nodiscard]] quint32 selectionOwner(quint32 selection) override;
+    [[nodiscard]] QList<quint32> children(quint32 window) override;
     [[nodiscard]] QList<qint64> clientProcesses(const QList<quint32> &windows) override;
     void sendToWindowManager(quint32 window, quint32 messageType, const std::array<quint32, 5> &data) override;
+    void sendToClient(quint32 window, quint32 messageType, const std::array<quint32, 5> &data) override;
     void watchRootProperties() override;
+    void watchWindowProperties(const QList<quint32> &windows, bool watch) override;
+
+    // How many windows the resource query was sent for so far (the others were answered from what it said before).
+    [[nodiscard]] quint64 resourceQueries() const { return m_resourceQueries; }
 
 private:
+    struct PendingEvent
+    {
+        QByteArray event; // the 32 bytes of a core event
+        bool noted = false; // a destruction already applied to what is kept
+    };
+
     xcb_connection_t *m_connection = nullptr;
     quint32 m_root = 0;
     QHash<QByteArray, quint32> m_atoms;
     QSocketNotifier *m_notifier = nullptr;
     std::optional<bool> m_hasResources; // the X Resource extension at 1.2 or later, asked once
+    QHash<quint32, qint64> m_clientPids;      // the resource query's answers, while their windows live
+    QHash<quint32, quint32> m_windowEventMasks; // what is selected on other clients' windows
+    QList<PendingEvent> m_pending;              // taken from xcb's queue, not yet handed out
+    quint64 m_resourceQueries = 0;
 
     [[nodiscard]] bool hasResourceExtension();
+    void startReadingEvents();
+    // Moves what xcb has queued to m_pending, applying destructions at once.
+    void absorbQueuedEvents();
+    void noteDestroyed(quint32 window);
 
     void readEvents();
     void scheduleQueuedEvents();

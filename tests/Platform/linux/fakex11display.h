@@ -4,11 +4,12 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 
 #include <cstring>
 
-// An X server in memory: atoms by name, properties per window, window states, and a record of the messages sent to
-// the window manager.
+// An X server in memory: atoms by name, properties per window, window states, the root's children, and a record of
+// the messages sent to the window manager and to clients and of the windows whose properties are watched.
 class FakeX11Display : public X11Display
 {
     Q_OBJECT
@@ -21,6 +22,7 @@ public:
         quint32 window;
         quint32 type;
         std::array<quint32, 5> data;
+        bool toClient = false; // sent to the window's client, not to the window manager
     };
 
     explicit FakeX11Display(bool connected = true)
@@ -68,11 +70,28 @@ public:
             out.append(m_connected ? m_clientPids.value(w, 0) : 0);
         return out;
     }
+    [[nodiscard]] QList<quint32> children(quint32 window) override
+    {
+        return m_connected && window == root ? m_children : QList<quint32>{};
+    }
     void sendToWindowManager(quint32 window, quint32 messageType, const std::array<quint32, 5> &data) override
     {
-        m_messages.append({window, messageType, data});
+        m_messages.append({window, messageType, data, false});
+    }
+    void sendToClient(quint32 window, quint32 messageType, const std::array<quint32, 5> &data) override
+    {
+        m_messages.append({window, messageType, data, true});
     }
     void watchRootProperties() override { m_watching = true; }
+    void watchWindowProperties(const QList<quint32> &windows, bool watch) override
+    {
+        for (const quint32 w : windows) {
+            if (watch)
+                m_watchedWindows.insert(w);
+            else
+                m_watchedWindows.remove(w);
+        }
+    }
     [[nodiscard]] quint32 selectionOwner(quint32 selection) override
     {
         return m_connected ? m_selectionOwners.value(selection) : 0;
@@ -89,10 +108,63 @@ public:
     }
     void setRaw(quint32 window, const QByteArray &name, const X11Property &p) { m_properties.insert({window, atom(name)}, p); }
     void removeProperty(quint32 window, const QByteArray &name) { m_properties.remove({window, atom(name)}); }
-    void setState(quint32 window, bool viewable, int width, int height)
+    void setState(quint32 window, bool viewable, int width, int height, bool overrideRedirect = false)
     {
-        m_states.insert(window, {viewable, width, height});
+        m_states.insert(window, {viewable, width, height, overrideRedirect});
     }
+    // A top-level window with no window manager to list it: a child of the root.
+    void addTopLevel(quint32 window, quint32 pid, bool viewable = true, bool overrideRedirect = false)
+    {
+        m_children.append(window);
+        if (pid)
+            setWords(window, "_NET_WM_PID", cardinalType, {pid});
+        setState(window, viewable, 800, 600, overrideRedirect);
+    }
+    // An EWMH window manager names itself on the root window and says what it supports.
+    void runWindowManager(const QList<QByteArray> &supported = {"_NET_CLOSE_WINDOW"})
+    {
+        constexpr quint32 check = 0x5000;
+        setWords(root, "_NET_SUPPORTING_WM_CHECK", windowType, {check});
+        setWords(check, "_NET_SUPPORTING_WM_CHECK", windowType, {check});
+        QList<quint32> atoms;
+        for (const auto &name : supported)
+            atoms.append(atom(name));
+        setWords(root, "_NET_SUPPORTED", atomType, atoms);
+    }
+    // The protocols a client takes part in (WM_PROTOCOLS).
+    void setProtocols(quint32 window, const QList<QByteArray> &protocols)
+    {
+        QList<quint32> atoms;
+        for (const auto &name : protocols)
+            atoms.append(atom(name));
+        setWords(window, "WM_PROTOCOLS", atomType, atoms);
+    }
+    // The window manager sets a window's WM_STATE (1 normal, 3 iconic) and tells whoever watches it.
+    void setWmState(quint32 window, quint32 state)
+    {
+        setWords(window, "WM_STATE", atom("WM_STATE"), {state, 0});
+        if (m_watchedWindows.contains(window))
+            Q_EMIT windowPropertyChanged(window, atom("WM_STATE"));
+    }
+    void changeProperty(quint32 window, const QByteArray &name) { Q_EMIT windowPropertyChanged(window, atom(name)); }
+    // The window is destroyed: it leaves the lists and its properties go.
+    void destroy(quint32 window)
+    {
+        m_clients.removeAll(window);
+        setWords(root, "_NET_CLIENT_LIST", windowType, m_clients);
+        m_children.removeAll(window);
+        m_states.remove(window);
+        m_clientPids.remove(window);
+        for (auto it = m_properties.begin(); it != m_properties.end();) {
+            if (it.key().first == window)
+                it = m_properties.erase(it);
+            else
+                ++it;
+        }
+        m_watchedWindows.remove(window);
+        Q_EMIT windowDestroyed(window);
+    }
+    [[nodiscard]] bool isWatched(quint32 window) const { return m_watchedWindows.contains(window); }
     void removeState(quint32 window) { m_states.remove(window); }
     // A managed window of `pid`, listed in _NET_CLIENT_LIST.
     void addClient(quint32 window, quint32 pid, bool viewable = true, int width = 800, int height = 600)
@@ -136,6 +208,8 @@ private:
     QMap<std::pair<quint32, quint32>, X11Property> m_properties;
     QHash<quint32, X11WindowState> m_states;
     QList<quint32> m_clients;
+    QList<quint32> m_children;
+    QSet<quint32> m_watchedWindows;
     QHash<quint32, qint64> m_clientPids;
     int m_clientQueries = 0;
     QList<Message> m_messages;

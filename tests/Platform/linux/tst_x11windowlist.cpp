@@ -19,6 +19,8 @@ private Q_SLOTS:
     void malformedClientListGivesNothing();
     void activeWindow();
     void iconifyNeverReachesTheProgramItself();
+    void aWindowPutAwayIsWatchedUntilItComesBack_data();
+    void aWindowPutAwayIsWatchedUntilItComesBack();
     void withoutADisplayThereIsNothing();
 };
 
@@ -142,6 +144,80 @@ void TestX11WindowList::iconifyNeverReachesTheProgramItself()
     QCOMPARE(display.messages().size(), 1);
 }
 
+void TestX11WindowList::aWindowPutAwayIsWatchedUntilItComesBack_data()
+{
+    QTest::addColumn<bool>("iconicAlready");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("shownAgain");
+
+    // Steps: the window manager sets WM_STATE ("iconic", "normal", "withdrawn"), _NET_WM_STATE gains or loses
+    // _NET_WM_STATE_HIDDEN ("hidden", "unhidden"), the title changes ("title"), the window goes ("destroyed").
+    const QStringList restored{u"iconic"_qs, u"normal"_qs};
+    QTest::newRow("iconified, then restored (a taskbar, a pager, a plain map)") << false << restored << 1;
+    QTest::newRow("restored twice: told once, it is no longer watched")
+        << false << QStringList{u"iconic"_qs, u"normal"_qs, u"iconic"_qs, u"normal"_qs} << 1;
+    QTest::newRow("hidden through _NET_WM_STATE, then shown")
+        << false << QStringList{u"hidden"_qs, u"unhidden"_qs} << 1;
+    QTest::newRow("a state change before the window manager hid it is not a return")
+        << false << QStringList{u"unhidden"_qs, u"normal"_qs} << 0;
+    QTest::newRow("and the return after it still counts")
+        << false << QStringList{u"unhidden"_qs, u"iconic"_qs, u"normal"_qs} << 1;
+    QTest::newRow("iconified already, then restored") << true << QStringList{u"normal"_qs} << 1;
+    QTest::newRow("withdrawn by the app, then mapped again")
+        << false << QStringList{u"iconic"_qs, u"withdrawn"_qs, u"normal"_qs} << 1;
+    QTest::newRow("still hidden when other properties change")
+        << false << QStringList{u"iconic"_qs, u"title"_qs, u"iconic"_qs} << 0;
+    QTest::newRow("destroyed while put away: a new window under its id is not watched")
+        << false << QStringList{u"iconic"_qs, u"destroyed"_qs, u"normal"_qs} << 0;
+}
+
+void TestX11WindowList::aWindowPutAwayIsWatchedUntilItComesBack()
+{
+    QFETCH(bool, iconicAlready);
+    QFETCH(QStringList, steps);
+    QFETCH(int, shownAgain);
+
+    FakeX11Display display;
+    display.addClient(0x10, 100);
+    display.addClient(0x20, 200);
+    display.setWords(0x10, "WM_STATE", display.atom("WM_STATE"), {iconicAlready ? 3u : 1u, 0});
+    X11WindowList list(&display);
+    QList<qint64> told;
+    list.setShownAgain([&told](qint64 pid) { told.append(pid); });
+    list.iconifyWindowsOf({100});
+    QVERIFY(display.isWatched(0x10));
+    QVERIFY(!display.isWatched(0x20));
+
+    for (const QString &step : std::as_const(steps)) {
+        if (step == u"iconic"_qs)
+            display.setWmState(0x10, 3);
+        else if (step == u"normal"_qs)
+            display.setWmState(0x10, 1);
+        else if (step == u"withdrawn"_qs)
+            display.setWmState(0x10, 0);
+        else if (step == u"title"_qs)
+            display.changeProperty(0x10, "_NET_WM_NAME");
+        else if (step == u"destroyed"_qs)
+            display.destroy(0x10);
+        if (step == u"hidden"_qs || step == u"unhidden"_qs) {
+            if (step == u"hidden"_qs)
+                display.setWords(0x10, "_NET_WM_STATE", FakeX11Display::atomType,
+                                 {display.atom("_NET_WM_STATE_HIDDEN")});
+            else
+                display.setWords(0x10, "_NET_WM_STATE", FakeX11Display::atomType, {});
+            display.changeProperty(0x10, "_NET_WM_STATE");
+        }
+        if (step == u"destroyed"_qs) { // the server hands its id to someone else's new window
+            display.addClient(0x10, 300);
+            display.setWords(0x10, "WM_STATE", display.atom("WM_STATE"), {3, 0});
+            display.changeProperty(0x10, "WM_STATE");
+        }
+    }
+    QCOMPARE(told, QList<qint64>(shownAgain, 100));
+    if (shownAgain)
+        QVERIFY(!display.isWatched(0x10));
+}
+
 void TestX11WindowList::withoutADisplayThereIsNothing()
 {
     // The tests run without $DISPLAY.
@@ -152,6 +228,8 @@ void TestX11WindowList::withoutADisplayThereIsNothing()
     QVERIFY(list.allWindows().isEmpty());
     QVERIFY(!list.activeWindow().has_value());
     list.iconifyWindowsOf({100});
+    QCOMPARE(list.askToClose({100}), 0);
+    QVERIFY(!list.hasTopLevelWindowsOf({100}));
     XcbDisplay named(":4711"); // no server there
     QVERIFY(!named.isConnected());
     QVERIFY(X11WindowList(nullptr).allWindows().isEmpty());
