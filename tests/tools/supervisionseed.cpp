@@ -2,11 +2,15 @@
 // stored it, for the program's end-to-end checks (the folder follows $XDG_DATA_HOME, like the program's):
 //   supervisionseed block <bundleID>              a restriction rule on the app, all day, every day
 //   supervisionseed session <bundleID> <minutes>  a running focus session on the app, ending that many minutes on
+//   supervisionseed plan <minuteOfDay> <blockMinutes> <bundleID>...
+//                                                 a timed quit of the apps at that minute every day, with a block of
+//                                                 that many minutes after it (0: none)
 
 #include "datalocation.h"
 #include "focussessionstore.h"
 #include "instant.h"
 #include "persistencecontroller.h"
+#include "quitplan.h"
 #include "restrictionrule.h"
 
 #include <QCoreApplication>
@@ -31,6 +35,20 @@ int main(int argc, char *argv[])
                                                          QList<int>{1, 2, 3, 4, 5, 6, 7}, true, std::nullopt));
         return context.save() == SaveResult::failed ? 1 : 0;
     }
+    if (args.size() >= 5 && args[1] == u"plan"_qs) {
+        ContainerResult opened = PersistenceController::makeContainer(false, now);
+        if (!opened.container) {
+            std::fprintf(stderr, "supervisionseed: cannot open the store\n");
+            return 1;
+        }
+        const int blockMinutes = args[3].toInt();
+        StoreContext &context = opened.container->mainContext();
+        context.insert(std::make_unique<QuitPlan>(QuitPlanTarget::apps, QString(), args.mid(4), args[2].toInt(),
+                                                  QList<int>{1, 2, 3, 4, 5, 6, 7},
+                                                  blockMinutes > 0 ? QuitPlanBlockMode::minutes : QuitPlanBlockMode::none,
+                                                  blockMinutes, 0, true));
+        return context.save() == SaveResult::failed ? 1 : 0;
+    }
     if (args.size() == 4 && args[1] == u"session"_qs) {
         QDir().mkpath(DataLocation::dataFolder());
         FocusSession session;
@@ -42,6 +60,7 @@ int main(int argc, char *argv[])
                    ? 0
                    : 1;
     }
-    std::fprintf(stderr, "usage: supervisionseed block <bundleID> | session <bundleID> <minutes>\n");
+    std::fprintf(stderr, "usage: supervisionseed block <bundleID> | session <bundleID> <minutes> | plan <minuteOfDay> "
+                         "<blockMinutes> <bundleID>...\n");
     return 2;
 }

@@ -10,10 +10,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
+#include <memory>
+
 #include <xcb/xcb.h>
 
-// The real X side against a real window manager: a private Xvfb with openbox, windows that the test makes itself,
-// read back through EWMH, iconified, and activated.
+// The real X side against a real window manager: a private Xvfb with openbox, windows that the test makes itself
+// (and small apps that it starts), read back through EWMH, iconified, activated, brought back and asked to close.
 class TestX11Openbox : public QObject
 {
     Q_OBJECT
@@ -21,16 +24,29 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void windowsIconifyAndActivation();
+    void aWindowIdTheServerHandsOnGetsItsNewOwner();
+    void closingGoesThroughTheWindowManager();
+    void aWindowPutAwayIsToldOfWhenItComesBack();
 
 private:
     QProcess m_server;
     QProcess m_windowManager;
     QByteArray m_display;
     xcb_connection_t *m_client = nullptr;
+    QTemporaryDir m_reports;
 
     quint32 makeWindow(quint32 pid, int width, int height);
     quint32 internAtom(const char *name);
     void stop(QProcess &process);
+    // A small desktop app (no _NET_WM_PID), started here, with its window's id once it reports one.
+    struct App
+    {
+        std::unique_ptr<QProcess> process;
+        quint32 window = 0;
+        QString report;
+    };
+    App startApp(const QString &name, const QStringList &arguments = {});
+    void sendToRoot(quint32 window, const char *type, const std::array<quint32, 5> &data);
 };
 
 void TestX11Openbox::initTestCase()
@@ -85,6 +101,45 @@ void TestX11Openbox::cleanupTestCase()
         xcb_disconnect(m_client);
     stop(m_windowManager);
     stop(m_server);
+}
+
+TestX11Openbox::App TestX11Openbox::startApp(const QString &name, const QStringList &arguments)
+{
+    App app;
+    app.report = m_reports.filePath(name);
+    app.process = std::make_unique<QProcess>();
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DISPLAY"_qs, QString::fromLatin1(m_display));
+    app.process->setProcessEnvironment(env);
+    app.process->start(QStringLiteral(TARNWICK_XDESKTOPAPP), QStringList{u"--report"_qs, app.report} + arguments);
+    if (!app.process->waitForStarted(5000))
+        return app;
+    std::ignore = QTest::qWaitFor([&] {
+        QFile file(app.report);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (line.startsWith("window "))
+                app.window = line.split(' ').value(1).toUInt();
+        }
+        return app.window != 0;
+    }, 5000);
+    return app;
+}
+
+void TestX11Openbox::sendToRoot(quint32 window, const char *type, const std::array<quint32, 5> &data)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = internAtom(type);
+    for (int i = 0; i < 5; ++i)
+        event.data.data32[i] = data[size_t(i)];
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_client)).data;
+    xcb_send_event(m_client, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(m_client);
 }
 
 quint32 TestX11Openbox::internAtom(const char *name)
@@ -165,6 +220,109 @@ void TestX11Openbox::windowsIconifyAndActivation()
     list.iconifyWindowsOf({424201});
     QTRY_VERIFY_WITH_TIMEOUT(find(big) && !find(big)->onscreen, 10000);
     QVERIFY(find(small)->onscreen);
+}
+
+void TestX11Openbox::aWindowIdTheServerHandsOnGetsItsNewOwner()
+{
+    XcbDisplay display(m_display);
+    X11WindowList list(&display);
+    auto ownerOf = [&](quint32 window) -> qint64 {
+        for (const auto &c : list.clients()) {
+            if (c.window == window)
+                return c.pid;
+        }
+        return 0;
+    };
+    App first = startApp(u"first"_qs);
+    QVERIFY(first.window);
+    QTRY_COMPARE_WITH_TIMEOUT(ownerOf(first.window), first.process->processId(), 10000);
+    // Answered once per window, not at each look.
+    const quint64 asked = display.resourceQueries();
+    QCOMPARE(ownerOf(first.window), first.process->processId());
+    QCOMPARE(display.resourceQueries(), asked);
+
+    // It ends and another app starts, with nobody looking at the list in between: the server hands the new client
+    // the ids of the one that went.
+    first.process->kill();
+    QVERIFY(first.process->waitForFinished(5000));
+    App second = startApp(u"second"_qs);
+    QVERIFY(second.window);
+    QCOMPARE(second.window, first.window);
+    QTRY_COMPARE_WITH_TIMEOUT(ownerOf(second.window), second.process->processId(), 10000);
+    second.process->kill();
+    QVERIFY(second.process->waitForFinished(5000));
+}
+
+void TestX11Openbox::closingGoesThroughTheWindowManager()
+{
+    XcbDisplay display(m_display);
+    X11WindowList list(&display);
+    const quint32 asks = makeWindow(424301, 200, 100);
+    const quint32 protocols = internAtom("WM_PROTOCOLS");
+    const quint32 deleteWindow = internAtom("WM_DELETE_WINDOW");
+    xcb_change_property(m_client, XCB_PROP_MODE_REPLACE, asks, protocols, XCB_ATOM_ATOM, 32, 1, &deleteWindow);
+    const quint32 mute = makeWindow(424302, 200, 100);
+    xcb_flush(m_client);
+    QTRY_VERIFY_WITH_TIMEOUT(list.hasTopLevelWindowsOf({424301}) && list.hasTopLevelWindowsOf({424302}), 10000);
+
+    // A window that takes no WM_DELETE_WINDOW is not asked: the window manager would cut its client off.
+    QCOMPARE(list.askToClose({424302}), 0);
+    QCOMPARE(list.askToClose({424301}), 1);
+    bool closeRequested = false;
+    QTRY_VERIFY_WITH_TIMEOUT(([&] {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_client)) {
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                const auto *m = reinterpret_cast<xcb_client_message_event_t *>(event);
+                closeRequested = closeRequested
+                    || (m->window == asks && m->type == protocols && m->data.data32[0] == deleteWindow);
+            }
+            free(event);
+        }
+        return closeRequested;
+    }()), 10000);
+    QVERIFY(!xcb_connection_has_error(m_client));
+    xcb_destroy_window(m_client, asks);
+    xcb_destroy_window(m_client, mute);
+    xcb_flush(m_client);
+    QTRY_VERIFY_WITH_TIMEOUT(!list.hasTopLevelWindowsOf({424301, 424302}), 10000);
+}
+
+void TestX11Openbox::aWindowPutAwayIsToldOfWhenItComesBack()
+{
+    XcbDisplay display(m_display);
+    X11WindowList list(&display);
+    QList<qint64> shownAgain;
+    list.setShownAgain([&](qint64 pid) { shownAgain.append(pid); });
+    // A clock: its window takes no focus, so bringing it back does not make it the active window.
+    App clock = startApp(u"clock"_qs, {u"--no-focus"_qs});
+    QVERIFY(clock.window);
+    const qint64 pid = clock.process->processId();
+    QTRY_VERIFY_WITH_TIMEOUT(list.hasWindowsOf({pid}), 10000);
+    auto onScreen = [&] {
+        for (const auto &w : list.allWindows()) {
+            if (w.windowID == clock.window)
+                return w.onscreen;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(onScreen(), 10000);
+
+    list.iconifyWindowsOf({pid});
+    QTRY_VERIFY_WITH_TIMEOUT(!onScreen(), 10000);
+    QVERIFY(shownAgain.isEmpty());
+    sendToRoot(clock.window, "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME, 0, 0, 0}); // a taskbar
+    QTRY_COMPARE_WITH_TIMEOUT(shownAgain, QList<qint64>{pid}, 10000);
+
+    list.iconifyWindowsOf({pid});
+    QTRY_VERIFY_WITH_TIMEOUT(!onScreen(), 10000);
+    xcb_map_window(m_client, clock.window); // a pager's plain map
+    xcb_flush(m_client);
+    QTRY_COMPARE_WITH_TIMEOUT(shownAgain, (QList<qint64>{pid, pid}), 10000);
+    // Not watched any more once back: a window the user keeps is not told of again.
+    QTest::qWait(200);
+    QCOMPARE(shownAgain.size(), 2);
+    clock.process->kill();
+    QVERIFY(clock.process->waitForFinished(5000));
 }
 
 QTEST_GUILESS_MAIN(TestX11Openbox)

@@ -1,0 +1,267 @@
+#!/usr/bin/env bash
+# How the program quits real apps, end to end, on a virtual X server in private folders. The apps are copies of a
+# small X client (xdesktopapp) that this script starts itself, as a shell would, each under a desktop entry of its
+# own, each answering the close request its own way:
+#  (a) it exits: it ends by the close request, status 0, never signalled;
+#  (b) it asks whether to save and stays: still running after the grace with its question on screen, never signalled;
+#  (c) it unmaps its window and runs on (a tray): SIGTERM after the grace;
+#  (d) it has no window: SIGTERM at once;
+#  (e) its window takes no WM_DELETE_WINDOW: SIGTERM at once, no close request.
+# Each is quit by the start-up sweep (blocked by a rule, running before the program starts; with _NET_WM_PID) and by
+# a timed quit on the real clock (started from a shell while the program runs; without _NET_WM_PID; the time zone is
+# set so that a minute starts a few seconds after the program), with openbox and with no window manager. Under openbox, also: a blocked app without _NET_WM_PID started 10 times in a row (the
+# server hands each the window id of the one before) is hidden every time; a blocked app's hidden window that takes
+# no focus, brought back by a taskbar (_NET_ACTIVE_WINDOW) or a plain map, is hidden again with the prompt.
+# The times from the quit's moment (the program's start for the sweep, the minute for the timed quit) to the close
+# request and to the end are printed.
+# Usage (inside xvfb-run, from tests/run-isolated):
+#   quit.sh <tarnwick> <xsession> <xdesktopapp> <supervisionseed> <screenshot folder>
+set -uo pipefail
+tarnwick=$1 xsession=$2 desktopapp=$3 seed=$4 shots=$5
+mkdir -p "$shots"
+root=$(mktemp -d "${TMPDIR:-/tmp}/tarnwick-quit.XXXXXX")
+trap 'kill -KILL $(jobs -p) 2>/dev/null; rm -rf "$root"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "PASS: $*"; }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+wait_for() { # <seconds> <command...>
+    local until=$(($(now_ms) + $1 * 1000)); shift
+    while (($(now_ms) < until)); do "$@" && return 0; sleep 0.05; done
+    return 1
+}
+running() { kill -0 "$1" 2>/dev/null; }
+gone() { ! running "$1"; }
+reported() { grep -q "^$2 " "$1" 2>/dev/null; }
+# The time of the last report of an event, and of the nth one.
+at() { sed -n "s/^$2 \([0-9]*\)$/\1/p" "$1" | tail -1; }
+count_of() { grep -c "^$2 " "$1" 2>/dev/null; }
+program_in_front() { [[ $("$xsession" active-pid) == "$1" ]]; }
+since() { # <ms or nothing> <moment>: "<n> ms" after the moment, or "none"
+    [[ -n $1 ]] && echo "$(($1 - $2)) ms" || echo none
+}
+
+grace_ms=8000 # the program's grace after a close request
+
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE GIO_LAUNCHED_DESKTOP_FILE GIO_LAUNCHED_DESKTOP_FILE_PID TZ
+
+kinds="exits asks tray windowless nodelete"
+options_of() {
+    case $1 in
+    exits) echo "--on-close exit" ;;
+    asks) echo "--on-close ask" ;;
+    tray) echo "--on-close withdraw" ;;
+    windowless) echo "--no-window" ;;
+    nodelete) echo "--no-delete" ;;
+    esac
+}
+label_of() {
+    case $1 in
+    exits) echo "(a) exits on close" ;;
+    asks) echo "(b) asks to save" ;;
+    tray) echo "(c) goes to a tray" ;;
+    windowless) echo "(d) windowless" ;;
+    nodelete) echo "(e) no WM_DELETE_WINDOW" ;;
+    esac
+}
+
+fresh_home() { # <name>: private HOME and XDG folders, with the apps' entries
+    local h="$root/$1"
+    mkdir -p "$h/home" "$h/data" "$h/config" "$h/runtime" "$h/apps" "$h/bin" "$h/reports"
+    chmod 700 "$h/runtime"
+    export HOME="$h/home" XDG_DATA_HOME="$h/data" XDG_CONFIG_HOME="$h/config" XDG_RUNTIME_DIR="$h/runtime"
+    export XDG_DATA_DIRS="$h/no-data-dirs" TARNWICK_APP_DIRS="$h/apps"
+    bin="$h/bin" reports="$h/reports"
+    local app
+    for app in $kinds xlogo clock bystander; do
+        cp "$desktopapp" "$bin/$app" # an executable of its own, which only its entry runs
+        printf '[Desktop Entry]\nType=Application\nName=应用 %s\nExec=%s\n' "$app" "$bin/$app" > "$TARNWICK_APP_DIRS/$app.desktop"
+    done
+}
+start_program() { # <log>: the program in the background; waits until it listens
+    started_ms=$(now_ms)
+    "$tarnwick" > "$1" 2>&1 &
+    program=$!
+    wait_for 20 test -S "$XDG_RUNTIME_DIR/tarnwick.socket" || fail "the program never listened"
+}
+stop_program() {
+    kill -TERM "$program"
+    wait_for 5 gone "$program" || { fail "the program did not end on SIGTERM"; kill -KILL "$program"; }
+    wait "$program" 2>/dev/null
+    [[ -s $1 ]] && fail "the program wrote: $(head -3 "$1")"
+}
+declare -A pids
+start_apps() { # [--pid]: the five apps, each with its report; waits until the windowed ones are mapped
+    local kind
+    for kind in $kinds; do
+        rm -f "$reports/$kind"
+        # shellcheck disable=SC2046
+        "$bin/$kind" "$@" $(options_of $kind) --report "$reports/$kind" &
+        pids[$kind]=$!
+    done
+    for kind in exits asks tray nodelete; do
+        wait_for 5 reported "$reports/$kind" mapped || fail "$(label_of $kind): its window never mapped"
+    done
+}
+# Checks what each app did after the quit at <moment> (ms), under <setting>, and prints the times.
+check_apps() { # <moment> <setting> <name>
+    local moment=$1 setting=$2 name=$3 kind report pid status
+    # The grace, and a little more, for the one that goes to a tray.
+    wait_for $(((grace_ms + 4000) / 1000)) gone "${pids[tray]}"
+    sleep 1 # the app that asks stays past the grace
+    for kind in $kinds; do
+        report="$reports/$kind" pid=${pids[$kind]}
+        local label="$(label_of $kind), $setting"
+        local close=$(at "$report" close) exited=$(at "$report" exit)
+        # "signal <number> <ms>": the time of a SIGTERM, and whether any signal came.
+        local signal=$(sed -n 's/^signal 15 \([0-9]*\)$/\1/p' "$report" | tail -1) signalled=
+        reported "$report" signal && signalled=yes
+        local end=${exited:-$signal}
+        local times="close request $(since "$close" $moment), end $(since "$end" $moment)"
+        case $kind in
+        exits)
+            if gone $pid; then wait $pid; status=$?; else status=running; fi
+            [[ -n $close && -n $exited && -z $signalled && $status == 0 ]] \
+                && pass "$label: ended by the close request with status 0, not signalled ($times)" \
+                || fail "$label: status $status ($times; $(tr '\n' ' ' < "$report"))"
+            ;;
+        asks)
+            local question=$(at "$report" question)
+            if running $pid && [[ -n $close && -n $question && -z $signalled ]] && ! reported "$report" question-iconic \
+                && ! reported "$report" question-unmapped && ! reported "$report" iconic; then
+                pass "$label: still running $(($(now_ms) - moment)) ms on, its question shown $((question - moment)) ms after the quit, not signalled ($times)"
+            else
+                fail "$label: $(running $pid && echo running || echo gone) ($times; $(tr '\n' ' ' < "$report"))"
+            fi
+            "$xsession" shot "$shots/question-$name.png"
+            kill -KILL $pid; wait $pid 2>/dev/null
+            ;;
+        tray)
+            local withdrawn=$(at "$report" withdrawn)
+            if gone $pid; then wait $pid; status=$?; else status=running; fi
+            times="close request $(since "$close" $moment), SIGTERM $(since "$signal" $moment)"
+            [[ -n $close && -n $withdrawn && -n $signal && $status == 143 ]] \
+                && (((signal - close) >= grace_ms - 100)) \
+                && pass "$label: SIGTERM $((signal - close)) ms after the close request ($times)" \
+                || fail "$label: status $status ($times; $(tr '\n' ' ' < "$report"))"
+            ;;
+        windowless | nodelete)
+            if gone $pid; then wait $pid; status=$?; else status=running; fi
+            [[ -z $close && -n $signal && $status == 143 ]] && (((signal - moment) < 2000)) \
+                && pass "$label: SIGTERM at once, $((signal - moment)) ms after the quit, no close request" \
+                || fail "$label: status $status (close ${close:-none}, SIGTERM ${signal:-none}; $(tr '\n' ' ' < "$report"))"
+            ;;
+        esac
+        running $pid && { kill -KILL $pid; wait $pid 2>/dev/null; }
+    done
+}
+
+sweep() { # <name> <setting>: blocked apps running before the program starts
+    fresh_home "sweep-$1"
+    local kind
+    for kind in $kinds; do "$seed" block $kind || fail "cannot seed the rules"; done
+    start_apps --pid
+    start_program "$root/sweep-$1.out"
+    check_apps $started_ms "start-up sweep, $2, with _NET_WM_PID" "sweep-$1"
+    stop_program "$root/sweep-$1.out"
+}
+
+timed_quit() { # <name> <setting>: a timed quit (with a block after it) of apps that run when it comes
+    fresh_home "timed-$1"
+    # Local time runs <offset> seconds ahead of UTC, so that a minute starts <lead> seconds from now.
+    local lead=12 quit_s offset minute
+    quit_s=$(($(date +%s) + lead))
+    offset=$(((60 - quit_s % 60) % 60))
+    minute=$((((quit_s + offset) / 60) % 1440))
+    "$seed" plan $minute 30 $kinds || fail "cannot seed the plan"
+    TZ="QQQ-0:00:$offset" start_program "$root/timed-$1.out"
+    start_apps
+    local until_quit=$((quit_s * 1000 - $(now_ms)))
+    ((until_quit > 1000)) || fail "the program took too long to start for the timed quit"
+    sleep $((until_quit / 1000 + 1))
+    check_apps $((quit_s * 1000)) "timed quit, $2, without _NET_WM_PID" "timed-$1"
+    stop_program "$root/timed-$1.out"
+}
+
+restarts() { # a blocked app without _NET_WM_PID, started 10 times in a row, hidden each time
+    fresh_home restarts
+    "$seed" block xlogo || fail "cannot seed the rule"
+    start_program "$root/restarts.out"
+    sleep 1.5 # the first scan
+    local i hidden=0 ids=() times=() report app
+    for ((i = 1; i <= 10; ++i)); do
+        report="$reports/xlogo-$i"
+        "$bin/xlogo" --report "$report" &
+        app=$!
+        if wait_for 3 reported "$report" iconic && wait_for 1 bash -c "(( \$(grep -c '^state-change ' '$report') >= 2 ))"; then
+            hidden=$((hidden + 1))
+            # From WM_STATE normal (managed and mapped) to iconic, in the server's time.
+            local changes=($(sed -n 's/^state-change \([0-9]*\) .*/\1/p' "$report"))
+            times+=($((changes[1] - changes[0])))
+        else
+            times+=(never)
+        fi
+        ids+=($(sed -n 's/^window \([0-9]*\) .*/\1/p' "$report"))
+        kill -TERM $app; wait $app 2>/dev/null
+    done
+    local distinct=$(printf '%s\n' "${ids[@]}" | sort -u | wc -l)
+    ((hidden == 10)) && pass "restarted 10 times without _NET_WM_PID ($distinct window ids): hidden every time, after ${times[*]} ms" \
+        || fail "restarted 10 times without _NET_WM_PID ($distinct window ids): hidden $hidden times (${times[*]})"
+    ((distinct < 10)) || echo "note: the server gave every restart a new window id, so no id was reused"
+    stop_program "$root/restarts.out"
+}
+
+restores() { # a blocked app's hidden window that takes no focus, brought back: hidden again, with the prompt
+    fresh_home restores
+    "$seed" block clock || fail "cannot seed the rule"
+    start_program "$root/restores.out"
+    sleep 1.5
+    local report="$reports/clock" window way n
+    "$bin/clock" --no-focus --report "$report" &
+    local clock=$!
+    wait_for 3 reported "$report" iconic || fail "the clock-like app was not hidden when it started"
+    window=$(sed -n 's/^window \([0-9]*\) .*/\1/p' "$report")
+    for way in activate map; do
+        sleep 2.2 # past the prompt's throttle
+        "$bin/bystander" --pid --report "$reports/bystander-$way" &
+        local bystander=$!
+        wait_for 5 program_in_front $bystander || echo "note: the bystander app did not come to the front"
+        local before=$(count_of "$report" state-change) shown=$(count_of "$report" shown)
+        "$desktopapp" $way $window
+        # Back on screen (mapped, WM_STATE normal), then hidden again (unmapped, WM_STATE iconic): two changes of
+        # WM_STATE, whose server times tell how long it stayed.
+        if wait_for 3 bash -c "(( \$(grep -c '^state-change ' '$report') >= $before + 2 && \$(grep -c '^shown ' '$report') > $shown ))" \
+            && wait_for 1 bash -c "[[ \$(grep -E '^(shown|unmapped) ' '$report' | tail -1) == unmapped* ]]"; then
+            local came=$(sed -n 's/^state-change \([0-9]*\) .*/\1/p' "$report" | sed -n "$((before + 1))p")
+            local went=$(sed -n 's/^state-change \([0-9]*\) .*/\1/p' "$report" | sed -n "$((before + 2))p")
+            pass "restored by $way: hidden again $((went - came)) ms after it came back"
+        else
+            fail "restored by $way: still on screen ($(tr '\n' ' ' < "$report"))"
+        fi
+        wait_for 2 program_in_front "$program" && pass "restored by $way: the prompt shows" \
+            || fail "restored by $way: the program did not come forward with its prompt"
+        "$xsession" shot "$shots/restored-by-$way.png"
+        kill -TERM $bystander; wait $bystander 2>/dev/null
+    done
+    running $clock && pass "the restored app is left running" || fail "the restored app was quit"
+    kill -TERM $clock; wait $clock 2>/dev/null
+    stop_program "$root/restores.out"
+}
+
+# Its theme comes with the package; the private folders have none.
+XDG_DATA_DIRS=/usr/local/share:/usr/share openbox --sm-disable > "$root/openbox.log" 2>&1 &
+wm=$!
+sleep 1
+running $wm || fail "openbox did not start: $(cat "$root/openbox.log")"
+sweep openbox openbox
+timed_quit openbox openbox
+restarts
+restores
+kill -TERM $wm; wait $wm 2>/dev/null
+
+sweep no-wm "no window manager"
+timed_quit no-wm "no window manager"
+
+echo "screenshots in $shots"
+exit $((failures > 0))
