@@ -182,10 +182,8 @@ void X11WindowList::iconifyWindowsOf(const QList<qint64> &pids)
     // Watched before its state is read, so that no change falls in between. A window already hidden counts as seen
     // hidden; one still on screen waits for the window manager to hide it first.
     m_display->watchWindowProperties(putAway, true);
-    for (const quint32 w : std::as_const(putAway)) {
-        const bool hiddenNow = !isOnScreen(w);
-        m_putAway[w] = m_putAway.value(w) || hiddenNow;
-    }
+    for (const quint32 w : std::as_const(putAway))
+        m_putAway[w] = !isOnScreen(w);
 }
 
 bool X11WindowList::isOnScreen(quint32 window) const

@@ -269,12 +269,10 @@ void XcbDisplay::watchWindowProperties(const QList<quint32> &windows, bool watch
     if (!isConnected() || windows.isEmpty())
         return;
     for (const quint32 w : windows) {
-        const uint32_t before = m_windowEventMasks.value(w);
-        uint32_t mask = before | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        uint32_t mask = m_windowEventMasks.value(w) | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         mask = watch ? (mask | XCB_EVENT_MASK_PROPERTY_CHANGE) : (mask & ~uint32_t(XCB_EVENT_MASK_PROPERTY_CHANGE));
-        if (mask == before && m_windowEventMasks.contains(w))
-            continue;
-        // A window that is gone already answers with an error, which the event reading drops.
+        // Sent even when nothing seems to change: what is noted may be of a window that went before it was watched,
+        // whose id is someone else's now. A window that is gone answers with an error, which the event reading drops.
         xcb_change_window_attributes(m_connection, w, XCB_CW_EVENT_MASK, &mask);
         m_windowEventMasks.insert(w, mask);
     }
