@@ -349,8 +349,10 @@ int main(int argc, char *argv[])
         const QList<AppInfo> apps = state.scanner().apps();
         scanExecutor.run<DesktopEntryLookup>(
             &state, [apps] { return DesktopEntryLookup(AppEntries::read(apps)); },
-            [&instances, &runningAppsKnown](DesktopEntryLookup lookup) {
+            [&instances, &workspace, &runningAppsKnown](DesktopEntryLookup lookup) {
                 instances.setEntries(std::move(lookup));
+                // A launch script's program, say, is known by its windows.
+                workspace.claimWindowOwners();
                 if (auto known = std::exchange(runningAppsKnown, {}))
                     known();
             });

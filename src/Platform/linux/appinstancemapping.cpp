@@ -103,7 +103,15 @@ std::optional<Membership> membership(const ProcessFacts &process, const ProcessF
                                      const std::optional<Membership> &parentMembership,
                                      const DesktopEntryLookup &entries)
 {
-    const auto byExecutable = entries.bundleIDForExecutable(process.executable);
+    std::optional<QString> byExecutable = entries.bundleIDForExecutable(process.executable);
+    if (!byExecutable && entries.isSharedExecutable(process.executable)) {
+        // A program that several entries run: a process of a running instance of it stays there (a browser's content
+        // processes, whose arguments are their own); another is told by its command line, where that tells.
+        if (parent && parentMembership && parent->executable == process.executable)
+            byExecutable = parentMembership->bundleID;
+        else if (process.commandLine)
+            byExecutable = entries.bundleIDForCommandLine(process.executable, *process.commandLine);
+    }
     auto ownInstance = [&](const QString &bundleID) {
         if (parentMembership && parentMembership->bundleID == bundleID)
             return *parentMembership; // another process of a running instance (a browser's content process)
@@ -113,7 +121,10 @@ std::optional<Membership> membership(const ProcessFacts &process, const ProcessF
     };
 
     if (const auto unit = appUnitOfCgroup(process.cgroupPath)) {
-        if (byExecutable && *byExecutable != unit->bundleID)
+        // Another entry's program started inside the unit (from a terminal's shell) is that program; the unit's own
+        // program is the unit's, whatever other entries run it too.
+        if (byExecutable && *byExecutable != unit->bundleID
+            && !entries.bundleIDsForExecutable(process.executable).contains(unit->bundleID))
             return ownInstance(*byExecutable);
         return Membership{unit->bundleID, u"unit:"_qs + unit->unitName, Source::appUnit, 0};
     }
@@ -133,6 +144,12 @@ std::optional<Membership> membership(const ProcessFacts &process, const ProcessF
         return parentMembership;
     }
     return std::nullopt;
+}
+
+Membership ofWindow(const ProcessFacts &process, const QString &bundleID)
+{
+    return Membership{bundleID, u"window:%1:%2"_qs.arg(process.pid).arg(process.startTime), Source::window,
+                      process.pid};
 }
 
 QHash<qint64, Membership> mapAll(const QList<ProcessFacts> &processes, const DesktopEntryLookup &entries,

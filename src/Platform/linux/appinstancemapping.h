@@ -17,14 +17,18 @@
 //    ("app-<launcher>-<id>-<n>.scope", "app-<id>@<n>.service", ...), except a process in it that runs the executable
 //    of one other entry (a program started from a terminal's shell in the terminal's scope is that program);
 //  - the process whose pid equals its GIO_LAUNCHED_DESKTOP_FILE_PID, for the entry GIO_LAUNCHED_DESKTOP_FILE names;
-//  - a process that runs the executable of exactly one entry (no interpreter, shell or wrapper);
-//  - a child of a member of one of the last two that runs the same executable as its parent, or whose parent is a
+//  - a process that runs the executable of exactly one entry (no interpreter, shell or wrapper), or one that several
+//    entries run when its arguments tell which (DesktopEntryLookup::bundleIDForCommandLine);
+//  - the process that owns a window that names an app (DesktopEntryLookup::bundleIDForWindow), when the rules above
+//    gave it none: a launch script's or an interpreter's program, a program of several entries started alike. The
+//    window is only known later, so LinuxAppInstances gives it (ofWindow);
+//  - a child of a member of one of the last three that runs the same executable as its parent, or whose parent is a
 //    wrapper (a launch script's program). A terminal's shell, which inherited the terminal's GIO variables, is none
 //    of these, and neither is what the user starts from it unless it is an entry's own executable.
 // A process that fits none of them is no app.
 namespace AppInstanceMapping {
 
-enum class Source { appUnit, launchedEntry, executable };
+enum class Source { appUnit, launchedEntry, executable, window };
 
 struct Membership
 {
@@ -53,6 +57,9 @@ struct AppUnit
 [[nodiscard]] std::optional<Membership> membership(const ProcessFacts &process, const ProcessFacts *parent,
                                                    const std::optional<Membership> &parentMembership,
                                                    const DesktopEntryLookup &entries);
+
+// The membership of a process that owns a window of the app `bundleID`, an instance of its own.
+[[nodiscard]] Membership ofWindow(const ProcessFacts &process, const QString &bundleID);
 
 // Memberships of a whole set of processes: parents are decided before their children (by start time), and `known`
 // memberships (of processes seen earlier) are kept as they are.

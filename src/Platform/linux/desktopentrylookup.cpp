@@ -1,6 +1,7 @@
 #include "linux/desktopentrylookup.h"
 
 #include "desktopentry.h"
+#include "desktopexec.h"
 #include "desktopentryreader.h"
 
 #include <QDir>
@@ -8,45 +9,57 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
-// A name that two entries share stands for neither.
-void insertOnce(QHash<QString, QString> &names, const QString &name, const QString &bundleID)
+void addOnce(QHash<QString, QStringList> &names, const QString &name, const QString &bundleID)
 {
     if (name.isEmpty())
         return;
-    const auto it = names.constFind(name);
-    if (it == names.cend())
-        names.insert(name, bundleID);
-    else if (*it != bundleID)
-        names.insert(name, QString());
+    QStringList &ids = names[name];
+    if (!ids.contains(bundleID))
+        ids.append(bundleID);
+}
+
+// Whether every item of `part` occurs in `whole` in the same order, with anything between.
+bool occursIn(const QStringList &part, const QStringList &whole)
+{
+    qsizetype at = 0;
+    for (const QString &item : part) {
+        while (at < whole.size() && whole.at(at) != item)
+            ++at;
+        if (at == whole.size())
+            return false;
+        ++at;
+    }
+    return true;
 }
 
 } // namespace
 
 DesktopEntryLookup::DesktopEntryLookup(const QList<DesktopAppEntry> &entries, const ProgramResolver &resolve)
 {
-    QHash<QString, QSet<QString>> runners;
     for (const auto &entry : entries) {
         if (entry.bundleID.isEmpty() || m_names.contains(entry.bundleID))
             continue; // the first entry of an id is the one that counts
         m_names.insert(entry.bundleID, entry.localizedName);
         if (!entry.filePath.isEmpty())
             m_byFile.insert(QDir::cleanPath(entry.filePath), entry.bundleID);
-        insertOnce(m_byWindowClass, entry.startupWMClass.toCaseFolded(), entry.bundleID);
+        addOnce(m_byFoldedID, entry.bundleID.toCaseFolded(), entry.bundleID);
+        addOnce(m_byWindowClass, entry.startupWMClass.toCaseFolded(), entry.bundleID);
         const QString program = execProgram(entry.exec);
         if (program.isEmpty() || isWrapperProgram(program))
             continue;
-        insertOnce(m_byProgramName, program.section(u'/', -1).toCaseFolded(), entry.bundleID);
-        if (const auto path = resolve(program); path && !path->isEmpty()) {
-            runners[*path].insert(entry.bundleID);
-            if (!isWrapperProgram(*path))
-                insertOnce(m_byProgramName, path->section(u'/', -1).toCaseFolded(), entry.bundleID);
-        }
-    }
-    for (auto it = runners.cbegin(); it != runners.cend(); ++it) {
-        if (it.value().size() == 1 && !isWrapperProgram(it.key()))
-            m_byExecutable.insert(it.key(), *it.value().cbegin());
+        addOnce(m_byProgramName, program.section(u'/', -1).toCaseFolded(), entry.bundleID);
+        const auto path = resolve(program);
+        if (!path || path->isEmpty() || isWrapperProgram(*path))
+            continue;
+        addOnce(m_byProgramName, path->section(u'/', -1).toCaseFolded(), entry.bundleID);
+        // The words a launch passes whatever it opens; the field codes of files and URLs expand to nothing here.
+        const auto words = DesktopExec::expand(entry.exec, {{}, {}, entry.localizedName, entry.filePath});
+        m_runners[*path].append(
+            {entry.bundleID, program.section(u'/', -1), words ? words->mid(1) : QStringList()});
     }
 }
 
@@ -153,11 +166,59 @@ std::optional<QString> DesktopEntryLookup::desktopFileID(const QString &path)
 
 std::optional<QString> DesktopEntryLookup::bundleIDForExecutable(const QString &executable) const
 {
-    if (executable.isEmpty() || executable == u"/")
+    const auto it = m_runners.constFind(executable);
+    if (it == m_runners.cend() || it->size() != 1)
         return std::nullopt;
-    if (const auto it = m_byExecutable.constFind(executable); it != m_byExecutable.cend())
-        return *it;
-    return std::nullopt;
+    return it->first().bundleID;
+}
+
+QStringList DesktopEntryLookup::bundleIDsForExecutable(const QString &executable) const
+{
+    QStringList out;
+    for (const Runner &runner : m_runners.value(executable))
+        out.append(runner.bundleID);
+    return out;
+}
+
+bool DesktopEntryLookup::isSharedExecutable(const QString &executable) const
+{
+    const auto it = m_runners.constFind(executable);
+    return it != m_runners.cend() && it->size() > 1;
+}
+
+std::optional<QString> DesktopEntryLookup::bundleIDForCommandLine(const QString &executable,
+                                                                  const QStringList &commandLine) const
+{
+    const auto it = m_runners.constFind(executable);
+    if (it == m_runners.cend())
+        return std::nullopt;
+    if (it->size() == 1)
+        return it->first().bundleID;
+    if (commandLine.isEmpty())
+        return std::nullopt;
+    const QString programName = commandLine.first().section(u'/', -1);
+    const bool byName = std::any_of(it->cbegin(), it->cend(),
+                                    [&programName](const Runner &r) { return r.programName == programName; });
+    const QStringList arguments = commandLine.mid(1);
+    QList<const Runner *> fitting;
+    const Runner *most = nullptr;
+    for (const Runner &runner : *it) {
+        if ((byName && runner.programName != programName) || !occursIn(runner.arguments, arguments))
+            continue;
+        fitting.append(&runner);
+        if (!most || runner.arguments.size() > most->arguments.size())
+            most = &runner;
+    }
+    if (!most)
+        return std::nullopt;
+    for (const Runner *runner : std::as_const(fitting)) {
+        if (runner == most)
+            continue;
+        // An entry with as many arguments, or with one the chosen entry lacks, could as well be the one started.
+        if (runner->arguments.size() == most->arguments.size() || !occursIn(runner->arguments, most->arguments))
+            return std::nullopt;
+    }
+    return most->bundleID;
 }
 
 std::optional<QString> DesktopEntryLookup::bundleIDForDesktopFile(const QString &path) const
@@ -169,22 +230,60 @@ std::optional<QString> DesktopEntryLookup::bundleIDForDesktopFile(const QString 
     return desktopFileID(path);
 }
 
+QStringList DesktopEntryLookup::entriesOfDesktopID(const QString &id) const
+{
+    QString bare = id.trimmed();
+    if (bare.endsWith(u".desktop"))
+        bare.chop(int(QStringView(u".desktop").size()));
+    if (bare.isEmpty())
+        return {};
+    if (m_names.contains(bare))
+        return {bare};
+    return m_byFoldedID.value(bare.toCaseFolded());
+}
+
+std::optional<QString> DesktopEntryLookup::bundleIDForWindow(const WindowAppHints &hints) const
+{
+    QStringList among; // what an earlier step left to choose among; empty: every entry
+    auto decide = [&among](const QStringList &fits) -> std::optional<QString> {
+        QStringList kept;
+        for (const QString &id : fits) {
+            if (among.isEmpty() || among.contains(id))
+                kept.append(id);
+        }
+        if (kept.size() == 1)
+            return kept.first();
+        if (kept.size() > 1)
+            among = kept;
+        return std::nullopt;
+    };
+    QStringList kdeEntries;
+    if (hints.kdeDesktopFile.startsWith(u'/')) {
+        if (const auto id = bundleIDForDesktopFile(hints.kdeDesktopFile); id && m_names.contains(*id))
+            kdeEntries = {*id};
+    } else {
+        kdeEntries = entriesOfDesktopID(hints.kdeDesktopFile);
+    }
+    const QString instanceName = hints.instanceName.toCaseFolded(), className = hints.className.toCaseFolded();
+    const QStringList steps[] = {
+        entriesOfDesktopID(hints.gtkApplicationID),
+        kdeEntries,
+        m_byWindowClass.value(instanceName),
+        m_byWindowClass.value(className),
+        m_byFoldedID.value(instanceName),
+        m_byFoldedID.value(className),
+        m_byProgramName.value(instanceName),
+        m_byProgramName.value(className),
+    };
+    for (const QStringList &fits : steps) {
+        if (auto id = decide(fits))
+            return id;
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> DesktopEntryLookup::bundleIDForWindowClass(const QString &instanceName,
                                                                   const QString &className) const
 {
-    const QString names[] = {className.toCaseFolded(), instanceName.toCaseFolded()};
-    for (const QHash<QString, QString> *table : {&m_byWindowClass, &m_byProgramName}) {
-        QSet<QString> found;
-        for (const QString &name : names) {
-            if (name.isEmpty())
-                continue;
-            if (const auto it = table->constFind(name); it != table->cend())
-                found.insert(*it);
-        }
-        if (found.size() == 1 && !found.cbegin()->isEmpty())
-            return *found.cbegin();
-        if (!found.isEmpty())
-            return std::nullopt; // the names point at different entries, or at shared ones
-    }
-    return std::nullopt;
+    return bundleIDForWindow({{}, {}, instanceName, className});
 }

@@ -19,10 +19,23 @@ struct DesktopAppEntry
     friend bool operator==(const DesktopAppEntry &, const DesktopAppEntry &) = default;
 };
 
-// The installed entries, looked up by what a process shows of itself: the entry file it was launched from, or its
-// executable. An executable names an entry only when exactly one entry runs it and it is no interpreter, shell or
-// wrapper (sh, env, python3, flatpak ...), since one of those runs any number of unrelated programs. Immutable
-// after construction; any thread.
+// What a window says of the app it belongs to, as the desktops' window trackers read it.
+struct WindowAppHints
+{
+    QString gtkApplicationID; // _GTK_APPLICATION_ID: a desktop-file id
+    QString kdeDesktopFile;   // _KDE_NET_WM_DESKTOP_FILE: a desktop-file id (with or without ".desktop") or a path
+    QString instanceName;     // WM_CLASS
+    QString className;
+
+    friend bool operator==(const WindowAppHints &, const WindowAppHints &) = default;
+};
+
+// The installed entries, looked up by what a process shows of itself (the entry file it was launched from, its
+// executable and arguments) and by what a window says of its app. An executable counts only when it is no
+// interpreter, shell or wrapper (sh, env, python3, flatpak ...), since one of those runs any number of unrelated
+// programs. One that several entries run (distributions ship several entries per program, menu editors copy them)
+// names one of them only where the process's arguments tell them apart, never by a guess. Immutable after
+// construction; any thread.
 class DesktopEntryLookup
 {
 public:
@@ -50,18 +63,46 @@ public:
 
     [[nodiscard]] bool contains(const QString &bundleID) const { return m_names.contains(bundleID); }
     [[nodiscard]] QString localizedName(const QString &bundleID) const { return m_names.value(bundleID); }
+    // The entry of an executable that exactly one entry runs.
     [[nodiscard]] std::optional<QString> bundleIDForExecutable(const QString &executable) const;
+    // The entries that run the executable, in the order they came.
+    [[nodiscard]] QStringList bundleIDsForExecutable(const QString &executable) const;
+    // Whether several entries run the executable, so that only the arguments (or a window) can tell which one a
+    // process is.
+    [[nodiscard]] bool isSharedExecutable(const QString &executable) const;
+    // The entry of a process that runs `executable` with `commandLine` (its program word first): the one entry that
+    // runs the executable; of several, the one that the command line tells, where it tells. The entries in question
+    // are those whose program has the file name of the command line's program word ("gvim" and "vim" may run one
+    // file), or all of them where none has. Of those, an entry fits when the command line has its arguments (in their
+    // order, among others); the one that fits and has every argument of each other fitting entry besides is the
+    // one. None where that is not exactly one: a copied entry with the same arguments cannot be told apart this way.
+    [[nodiscard]] std::optional<QString> bundleIDForCommandLine(const QString &executable,
+                                                                const QStringList &commandLine) const;
     [[nodiscard]] std::optional<QString> bundleIDForDesktopFile(const QString &path) const;
-    // The entry of a window that names no process, by its WM_CLASS (instance and class names): the one entry whose
-    // StartupWMClass is either name, else the one entry whose program (no wrapper) is called so; letter case aside.
+    // The entry a window names, in the order the desktops' window trackers ask: _GTK_APPLICATION_ID, then
+    // _KDE_NET_WM_DESKTOP_FILE, as desktop-file ids; then the WM_CLASS instance name and then its class name against
+    // each entry's StartupWMClass, then against each entry's id, then against the file name of each entry's program
+    // (no wrapper), letter case aside. A step that fits one entry decides; one that fits several leaves the later
+    // steps to choose among those; none where no step settles on one.
+    [[nodiscard]] std::optional<QString> bundleIDForWindow(const WindowAppHints &hints) const;
+    // bundleIDForWindow for a window of which only the WM_CLASS is known.
     [[nodiscard]] std::optional<QString> bundleIDForWindowClass(const QString &instanceName,
                                                                 const QString &className) const;
 
 private:
+    struct Runner
+    {
+        QString bundleID;
+        QString programName;   // the file name of the program as the Exec line writes it
+        QStringList arguments; // the entry's Exec arguments, without the field codes that expand to nothing
+    };
     QHash<QString, QString> m_names;
     QHash<QString, QString> m_byFile;
-    QHash<QString, QString> m_byExecutable; // only executables of exactly one entry
-    // Folded names, each of exactly one entry (an empty value: of several).
-    QHash<QString, QString> m_byWindowClass;
-    QHash<QString, QString> m_byProgramName;
+    QHash<QString, QList<Runner>> m_runners; // by canonical executable, no wrappers
+    // Case-folded names to the entries they fit, each entry once.
+    QHash<QString, QStringList> m_byFoldedID;
+    QHash<QString, QStringList> m_byWindowClass;
+    QHash<QString, QStringList> m_byProgramName;
+
+    [[nodiscard]] QStringList entriesOfDesktopID(const QString &id) const;
 };

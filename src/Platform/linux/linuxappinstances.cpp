@@ -37,6 +37,13 @@ void LinuxAppInstances::mapUnmappedAgain()
     }
     if (unmapped.isEmpty())
         return;
+    // The command line tells apart the entries that share a program, for the processes read before such entries came.
+    for (auto &f : unmapped) {
+        if (!f.commandLine && m_entries.isSharedExecutable(f.executable)) {
+            ProcFs::readCommandLine(m_root, f);
+            m_processes[f.pid].facts.commandLine = f.commandLine;
+        }
+    }
     // Processes in a launcher's unit always map, so every unmapped one had its GIO variables read.
     const auto mapped = AppInstanceMapping::mapAll(unmapped, m_entries, knownFacts, known);
     std::stable_sort(unmapped.begin(), unmapped.end(), [](const ProcessFacts &a, const ProcessFacts &b) {
@@ -140,6 +147,8 @@ LinuxAppInstances::Changes LinuxAppInstances::refresh(Listing when)
         // A launcher's unit outranks the GIO variables, so they are read only for processes outside one.
         if (!AppInstanceMapping::appUnitOfCgroup(facts->cgroupPath))
             ProcFs::readLaunchEnvironment(m_root, *facts);
+        if (m_entries.isSharedExecutable(facts->executable))
+            ProcFs::readCommandLine(m_root, *facts);
         freshFacts.append(std::move(*facts));
     }
     QHash<qint64, ProcessFacts> knownFacts;
@@ -343,4 +352,50 @@ std::optional<qint64> LinuxAppInstances::processForWindowClass(const QString &in
     if (!newest || newest->lastSeen.pid <= 0)
         return std::nullopt;
     return newest->lastSeen.pid;
+}
+
+std::optional<RunningApp> LinuxAppInstances::claimForWindow(qint64 pid, const QString &bundleID)
+{
+    if (pid == m_ownPid || !m_entries.contains(bundleID) || bundleID == AppIdentity::bundleIDView)
+        return std::nullopt;
+    const auto owner = m_processes.find(pid);
+    if (owner == m_processes.end() || owner->membership)
+        return std::nullopt;
+    const auto membership = AppInstanceMapping::ofWindow(owner->facts, bundleID);
+    owner->membership = membership;
+    QList<QString> newInstances;
+    addMember(membership.instanceID, pid, membership, newInstances);
+
+    // Its descendants that have no app yet, and through them the rule for children decides who joins.
+    QSet<qint64> family{pid};
+    QList<ProcessFacts> descendants;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto it = m_processes.cbegin(); it != m_processes.cend(); ++it) {
+            if (!it->membership && !family.contains(it.key()) && family.contains(it->facts.parentPid)) {
+                family.insert(it.key());
+                descendants.append(it->facts);
+                grew = true;
+            }
+        }
+    }
+    if (!descendants.isEmpty()) {
+        const auto mapped =
+            AppInstanceMapping::mapAll(descendants, m_entries, {{pid, owner->facts}}, {{pid, membership}});
+        std::stable_sort(descendants.begin(), descendants.end(), [](const ProcessFacts &a, const ProcessFacts &b) {
+            return a.startTime != b.startTime ? a.startTime < b.startTime : a.pid < b.pid;
+        });
+        for (const auto &f : std::as_const(descendants)) {
+            const auto m = mapped.constFind(f.pid);
+            if (m == mapped.cend())
+                continue;
+            m_processes[f.pid].membership = *m;
+            addMember(m->instanceID, f.pid, *m, newInstances);
+        }
+    }
+    for (const QString &id : std::as_const(newInstances)) {
+        if (auto it = m_instances.find(id); it != m_instances.end())
+            it->lastSeen = describe(id, *it);
+    }
+    return instance(membership.instanceID);
 }

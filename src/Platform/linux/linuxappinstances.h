@@ -61,11 +61,22 @@ public:
     {
         return m_entries.bundleIDForDesktopFile(path);
     }
+    // The entry a window names (DesktopEntryLookup::bundleIDForWindow).
+    [[nodiscard]] std::optional<QString> bundleIDForWindow(const WindowAppHints &hints) const
+    {
+        return m_entries.bundleIDForWindow(hints);
+    }
+    // Makes the process `pid`, which owns a window that names the app `bundleID`, an instance of that app, when
+    // nothing the process shows of itself gave it one; its children that run its program, or whose parent is a
+    // wrapper, join it (AppInstanceMapping). The new instance; none when the process is unknown or the program itself,
+    // already has an app, or no entry is `bundleID`. The caller tells of the launch, if it is one.
+    std::optional<RunningApp> claimForWindow(qint64 pid, const QString &bundleID);
     // The main process of the newest instance of the app whose entry a window's WM_CLASS names
     // (DesktopEntryLookup::bundleIDForWindowClass); none when no entry or no instance fits.
     [[nodiscard]] std::optional<qint64> processForWindowClass(const QString &instanceName,
                                                               const QString &className) const;
     [[nodiscard]] QString procRoot() const { return m_root; }
+    [[nodiscard]] qint64 ownPid() const { return m_ownPid; }
     // How many new processes the scans have read so far (what a scan costs beyond the listing).
     [[nodiscard]] quint64 processesRead() const { return m_processesRead; }
     // How many scans listed the table (the others found its counters unmoved).

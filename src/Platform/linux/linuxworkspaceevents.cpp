@@ -3,6 +3,7 @@
 #include "linux/linuxappinstances.h"
 #include "linux/processtablewatch.h"
 #include "linux/x11display.h"
+#include "linux/x11windowapps.h"
 #include "linux/x11windowlist.h"
 
 LinuxWorkspaceEvents::LinuxWorkspaceEvents(LinuxAppInstances &instances, TimerService &timers, X11Display *display,
@@ -31,6 +32,7 @@ LinuxWorkspaceEvents::LinuxWorkspaceEvents(LinuxAppInstances &instances, TimerSe
             true, [this](const QString &instanceName, const QString &className) {
                 return m_instances.processForWindowClass(instanceName, className);
             }});
+        m_windowApps = new X11WindowApps(*m_display, m_instances);
         m_activeWindowAtom = m_display->atom("_NET_ACTIVE_WINDOW");
         m_clientListAtom = m_display->atom("_NET_CLIENT_LIST");
         connect(m_display, &X11Display::rootPropertyChanged, this, [this](quint32 atom) {
@@ -47,7 +49,14 @@ LinuxWorkspaceEvents::LinuxWorkspaceEvents(LinuxAppInstances &instances, TimerSe
 
 LinuxWorkspaceEvents::~LinuxWorkspaceEvents()
 {
+    delete m_windowApps;
     delete m_windows;
+}
+
+void LinuxWorkspaceEvents::claimWindowOwners()
+{
+    if (m_windowApps)
+        (void)m_windowApps->claimOwners(m_windows->clients());
 }
 
 void LinuxWorkspaceEvents::scan()
@@ -91,6 +100,8 @@ void LinuxWorkspaceEvents::activeWindowChanged()
         return;
     }
     scanUnlessKnown(window->ownerPID);
+    for (const auto &made : m_windowApps->claimOwners({{quint32(window->windowID), window->ownerPID}}))
+        Q_EMIT didLaunch(made);
     const auto app = m_instances.instanceOfProcess(window->ownerPID);
     if (!app) {
         m_activeInstanceID.clear();
@@ -129,6 +140,8 @@ void LinuxWorkspaceEvents::clientListChanged()
             fresh.append(c);
     }
     m_knownWindows = listed;
+    for (const auto &made : m_windowApps->claimOwners(fresh))
+        Q_EMIT didLaunch(made);
     QSet<QString> announced;
     for (const auto &c : std::as_const(fresh)) {
         const auto app = m_instances.instanceOfProcess(c.pid);

@@ -8,6 +8,7 @@
 class LinuxAppInstances;
 class ProcessTableWatch;
 class X11Display;
+class X11WindowApps;
 class X11WindowList;
 
 // Launches and ends of app instances from scans of /proc (LinuxAppInstances; a scan that finds the process table's
@@ -17,7 +18,9 @@ class X11WindowList;
 // _NET_WM_PID, the client's process, its WM_CLASS). An activation comes when the front instance changes; a window
 // that joins the client list is a new window of its instance. A change of the client list and an active window of a
 // process that the last scan did not see make a scan first, so that a launch comes before its window. Without a
-// display neither activations nor windows come. Main thread; owned by main.cpp.
+// display neither activations nor windows come. The owner of a window whose process shows no app of its own gets the
+// app the window names (X11WindowApps), which makes a new instance: its launch comes before its window or activation.
+// Main thread; owned by main.cpp.
 //
 // Without a table watch it scans every 50 ms. With one (ProcessTableWatch, which looks at the counters on its own
 // thread: every 50 ms while they move, every 250 ms once they have stood still for 2 s) it scans when they move,
@@ -43,6 +46,9 @@ public:
     // A window of this process that was put away is on screen again (the window list that hid it saw it come back):
     // a window of its instance appeared.
     void windowShownAgain(qint64 ownerPid);
+    // The owners of the windows there now that have no app get the one their windows name, without events: they ran
+    // before. For when the entries have come or changed.
+    void claimWindowOwners();
 
 private:
     LinuxAppInstances &m_instances;
@@ -50,6 +56,7 @@ private:
     ProcessTableWatch *m_tableWatch = nullptr;
     X11Display *m_display = nullptr;
     X11WindowList *m_windows = nullptr;
+    X11WindowApps *m_windowApps = nullptr;
     quint32 m_activeWindowAtom = 0;
     quint32 m_clientListAtom = 0;
     QSet<quint32> m_knownWindows;

@@ -222,6 +222,29 @@ void readLaunchEnvironment(const QString &root, ProcessFacts &out)
     }
 }
 
+QStringList parseCommandLine(const QByteArray &cmdline)
+{
+    QStringList out;
+    QByteArray bytes = cmdline;
+    if (bytes.endsWith('\0'))
+        bytes.chop(1);
+    if (bytes.isEmpty())
+        return out;
+    for (const QByteArray &word : bytes.split('\0'))
+        out.append(QFile::decodeName(word));
+    return out;
+}
+
+void readCommandLine(const QString &root, ProcessFacts &out)
+{
+    const auto cmdline = readSmallFile(pidPath(root, out.pid, "cmdline"));
+    QStringList words = cmdline ? parseCommandLine(*cmdline) : QStringList();
+    if (words.isEmpty())
+        out.commandLine.reset();
+    else
+        out.commandLine = std::move(words);
+}
+
 std::optional<ProcessFacts> facts(const QString &root, qint64 pid, bool withEnvironment)
 {
     const auto statFile = readSmallFile(pidPath(root, pid, "stat"));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -16,6 +17,8 @@ struct ProcessFacts
     QString cgroupPath;         // the unified (or systemd) hierarchy's path, empty when unknown
     QString launchedDesktopFile; // GIO_LAUNCHED_DESKTOP_FILE of its environment
     qint64 launchedPid = 0;      // GIO_LAUNCHED_DESKTOP_FILE_PID of its environment, 0 when absent
+    // The command line, its program first; read only where it tells entries apart, none when unread or unreadable.
+    std::optional<QStringList> commandLine;
 
     friend bool operator==(const ProcessFacts &, const ProcessFacts &) = default;
 };
@@ -41,6 +44,11 @@ struct PidEntry
 [[nodiscard]] std::optional<ProcessFacts> facts(const QString &root, qint64 pid, bool withEnvironment = true);
 // Fills in the GIO variables of `facts` from <root>/<pid>/environ.
 void readLaunchEnvironment(const QString &root, ProcessFacts &facts);
+// Fills in the command line of `facts` from <root>/<pid>/cmdline; a process with none (a kernel thread, a zombie) or
+// one that cannot be read gets none.
+void readCommandLine(const QString &root, ProcessFacts &facts);
+// The words of a NUL-separated command line, the program first; a missing last NUL is no matter.
+[[nodiscard]] QStringList parseCommandLine(const QByteArray &cmdline);
 
 struct StatFields
 {

@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-// A fixture tree shaped like /proc, for the readers and the instance mapping: <root>/<pid>/{stat,cgroup,environ}
-// and an exe link (which may point nowhere, as a deleted executable's does).
+// A fixture tree shaped like /proc, for the readers and the instance mapping: <root>/<pid>/{stat,cgroup,environ},
+// a cmdline when one is given, and an exe link (which may point nowhere, as a deleted executable's does).
 struct FixtureProcess
 {
     qint64 pid = 0;
@@ -19,6 +19,7 @@ struct FixtureProcess
     QString exe;           // empty: no exe link (a kernel thread, or someone else's process)
     QString cgroup = QStringLiteral("/");
     QStringList environment;
+    QStringList commandLine; // empty: no cmdline file (as for a process that cannot be read)
 };
 Q_DECLARE_METATYPE(FixtureProcess)
 
@@ -63,6 +64,13 @@ public:
         for (const QString &v : p.environment)
             environ += v.toUtf8() + '\0';
         write(dir + u"/environ"_qs, environ);
+        QFile::remove(dir + u"/cmdline"_qs);
+        if (!p.commandLine.isEmpty()) {
+            QByteArray cmdline;
+            for (const QString &word : p.commandLine)
+                cmdline += word.toUtf8() + '\0';
+            write(dir + u"/cmdline"_qs, cmdline);
+        }
         QFile::remove(dir + u"/exe"_qs);
         if (!p.exe.isEmpty())
             (void)::symlink(QFile::encodeName(p.exe).constData(), QFile::encodeName(dir + u"/exe"_qs).constData());
@@ -89,6 +97,13 @@ public:
 private:
     QString m_root;
 };
+
+// The process with a command line, its program word first.
+inline FixtureProcess withCommandLine(FixtureProcess p, const QStringList &commandLine)
+{
+    p.commandLine = commandLine;
+    return p;
+}
 
 inline QStringList gioLaunch(const QString &desktopFile, qint64 pid)
 {

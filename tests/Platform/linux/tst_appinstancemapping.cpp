@@ -3,6 +3,7 @@
 #include "linux/procfs.h"
 #include "proctree.h"
 
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +16,7 @@ class TestAppInstanceMapping : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void appUnit_data();
     void appUnit();
     void execProgram_data();
@@ -27,9 +29,22 @@ private Q_SLOTS:
     void instances();
     void knownMembershipsStay();
     void entriesFromDesktopFiles();
+    void windowApps_data();
+    void windowApps();
+    void commandLines_data();
+    void commandLines();
+    void commandLineFromProc();
 
 private:
     static DesktopEntryLookup entries();
+    // Apps as their packages install them, below `root` (which stands for /): binaries, launch scripts and links to
+    // them, desktop entries in a system folder and in the user's, one of them shadowing a system entry and one a copy
+    // under another id, as a menu editor makes them.
+    static DesktopEntryLookup packaged(const QString &root);
+
+    QTemporaryDir m_packagedDir;
+    QString m_root; // the packaged apps' "/"
+    DesktopEntryLookup m_packaged;
     // "bundle: pid pid", one line per instance, sorted.
     static QStringList describe(const QHash<qint64, AppInstanceMapping::Membership> &mapping);
 };
@@ -37,6 +52,19 @@ private:
 namespace {
 
 const QString apps = QStringLiteral("/usr/share/applications/");
+
+void writeProgram(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    ProcTree::write(path, text);
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+}
+
+void link(const QString &path, const QString &target)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile::link(target, path);
+}
 
 } // namespace
 
@@ -57,6 +85,82 @@ DesktopEntryLookup TestAppInstanceMapping::entries()
     return DesktopEntryLookup(list, [](const QString &program) -> std::optional<QString> {
         return program.startsWith(u'/') ? program : u"/usr/bin/"_qs + program;
     });
+}
+
+DesktopEntryLookup TestAppInstanceMapping::packaged(const QString &root)
+{
+    const QByteArray binary = "\x7f" "ELF";
+    writeProgram(root + u"/opt/google/chrome/chrome"_qs, binary);
+    writeProgram(root + u"/opt/google/chrome/google-chrome"_qs,
+                 "#!/bin/bash\nHERE=\"`dirname \"$0\"`\"\nexec -a \"$0\" \"$HERE/chrome\" \"$@\"\n");
+    link(root + u"/usr/bin/google-chrome-stable"_qs, root + u"/opt/google/chrome/google-chrome"_qs);
+    writeProgram(root + u"/opt/zotero/zotero"_qs, binary);
+    writeProgram(root + u"/usr/bin/zotero"_qs, "#!/bin/sh\nexec /opt/zotero/zotero \"$@\"\n");
+    writeProgram(root + u"/usr/bin/python3.11"_qs, binary);
+    link(root + u"/usr/bin/python3"_qs, root + u"/usr/bin/python3.11"_qs);
+    writeProgram(root + u"/usr/bin/meld"_qs, "#!/usr/bin/python3\nimport meld.meldapp\n");
+    writeProgram(root + u"/usr/share/pytool/main.py"_qs, "import tkinter\n");
+    writeProgram(root + u"/usr/bin/vim.gtk3"_qs, binary);
+    link(root + u"/usr/bin/vim"_qs, root + u"/usr/bin/vim.gtk3"_qs);
+    link(root + u"/usr/bin/gvim"_qs, root + u"/usr/bin/vim.gtk3"_qs);
+    writeProgram(root + u"/usr/lib/firefox-esr/firefox-esr"_qs, binary);
+    writeProgram(root + u"/usr/bin/gnome-calculator"_qs, binary);
+    writeProgram(root + u"/usr/lib/libreoffice/program/soffice"_qs, "#!/bin/sh\nexec oosplash \"$@\"\n");
+    link(root + u"/usr/bin/libreoffice"_qs, root + u"/usr/lib/libreoffice/program/soffice"_qs);
+    writeProgram(root + u"/opt/Zettlr/zettlr-launch.sh"_qs, "#!/bin/sh\nexec /opt/Zettlr/zettlr \"$@\"\n");
+    writeProgram(root + u"/usr/bin/kate"_qs, binary);
+
+    const QString system = root + u"/usr/share/applications/"_qs;
+    const QString user = root + u"/home/u/.local/share/applications/"_qs;
+    QDir().mkpath(system);
+    QDir().mkpath(user);
+    const auto entry = [&root](const QString &path, const QString &name, const QString &exec,
+                               const QByteArray &more = {}) {
+        QString text = u"[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n"_qs.arg(name, exec);
+        text.replace(u"@"_qs, root);
+        ProcTree::write(path, text.toUtf8() + more);
+    };
+    entry(system + u"google-chrome.desktop"_qs, u"Google Chrome"_qs, u"@/usr/bin/google-chrome-stable %U"_qs);
+    entry(system + u"zotero.desktop"_qs, u"Zotero"_qs, u"@/usr/bin/zotero -url %U"_qs, "StartupWMClass=Zotero\n");
+    entry(system + u"org.gnome.Meld.desktop"_qs, u"Meld"_qs, u"meld %F"_qs);
+    entry(system + u"pytool.desktop"_qs, u"Py Tool"_qs, u"python3 @/usr/share/pytool/main.py"_qs);
+    entry(system + u"vim.desktop"_qs, u"Vim"_qs, u"vim %F"_qs, "Terminal=true\n");
+    entry(system + u"gvim.desktop"_qs, u"GVim"_qs, u"gvim -f %F"_qs, "StartupWMClass=Gvim\n");
+    entry(system + u"firefox-esr.desktop"_qs, u"Firefox ESR"_qs, u"@/usr/lib/firefox-esr/firefox-esr %u"_qs,
+          "StartupWMClass=firefox-esr\n");
+    entry(user + u"firefox-esr-1.desktop"_qs, u"Firefox ESR"_qs, u"@/usr/lib/firefox-esr/firefox-esr %u"_qs,
+          "StartupWMClass=firefox-esr\n");
+    entry(system + u"org.gnome.Calculator.desktop"_qs, u"Calculator"_qs, u"gnome-calculator"_qs);
+    entry(user + u"org.gnome.Calculator.desktop"_qs, u"My Calculator"_qs, u"gnome-calculator --mode=advanced"_qs);
+    for (const char *part : {"writer", "calc"}) {
+        const QString name = QString::fromLatin1(part);
+        entry(system + u"libreoffice-%1.desktop"_qs.arg(name), u"LibreOffice "_qs + name,
+              u"libreoffice --%1 %U"_qs.arg(name), "StartupWMClass=libreoffice-" + QByteArray(part) + "\n");
+    }
+    entry(system + u"libreoffice-startcenter.desktop"_qs, u"LibreOffice"_qs, u"libreoffice %U"_qs,
+          "StartupWMClass=libreoffice-startcenter\n");
+    entry(system + u"Zettlr.desktop"_qs, u"Zettlr"_qs, u"@/opt/Zettlr/zettlr-launch.sh %U"_qs);
+    entry(system + u"org.kde.kate.desktop"_qs, u"Kate"_qs, u"kate -b %U"_qs);
+
+    QStringList paths;
+    for (const QString &folder : {user, system}) {
+        for (const QString &name : QDir(folder).entryList({u"*.desktop"_qs}, QDir::Files, QDir::Name))
+            paths.append(folder + name);
+    }
+    const auto read = DesktopEntryLookup::readEntries(paths, {user, system}, {u"C"_qs});
+    // Programs on the search path live in <root>/usr/bin; links are followed as the real resolver follows them.
+    return DesktopEntryLookup(read, [root](const QString &program) -> std::optional<QString> {
+        const QString path = program.startsWith(u'/') ? program : root + u"/usr/bin/"_qs + program;
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        return canonical.isEmpty() ? std::nullopt : std::optional<QString>(canonical);
+    });
+}
+
+void TestAppInstanceMapping::initTestCase()
+{
+    QVERIFY(m_packagedDir.isValid());
+    m_root = QFileInfo(m_packagedDir.path()).canonicalFilePath();
+    m_packaged = packaged(m_root);
 }
 
 QStringList TestAppInstanceMapping::describe(const QHash<qint64, AppInstanceMapping::Membership> &mapping)
@@ -224,8 +328,22 @@ void TestAppInstanceMapping::instances_data()
     QTest::newRow("the executable of exactly one entry")
         << Processes{process(700, 1, gimp), process(701, 700, gimp), process(702, 1, gimp)}
         << QStringList{u"gimp: 700 701"_qs, u"gimp: 702"_qs};
-    QTest::newRow("an executable of two entries matches neither")
+    QTest::newRow("an executable of two entries, no command line to tell them apart: neither")
         << Processes{process(710, 1, u"/usr/bin/chromium"_qs)} << QStringList{};
+    const QString chromium = u"/usr/bin/chromium"_qs;
+    QTest::newRow("the command line tells two entries of one program apart")
+        << Processes{withCommandLine(process(711, 1, chromium), {u"chromium"_qs}),
+                     withCommandLine(process(712, 1, chromium),
+                                     {u"/usr/bin/chromium"_qs, u"--app-id=abc"_qs, u"--no-first-run"_qs})}
+        << QStringList{u"chrome-webapp: 712"_qs, u"chromium: 711"_qs};
+    QTest::newRow("a child of a program of two entries stays in its instance, whatever its arguments")
+        << Processes{withCommandLine(process(713, 1, chromium), {u"chromium"_qs, u"--app-id=abc"_qs}),
+                     withCommandLine(process(714, 713, chromium), {u"chromium"_qs, u"--type=renderer"_qs})}
+        << QStringList{u"chrome-webapp: 713 714"_qs};
+    QTest::newRow("a launcher's unit of one of two entries of a program holds its processes")
+        << Processes{withCommandLine(process(715, 1, chromium, userScope(u"app-gnome-chrome\\x2dwebapp-3.scope"_qs)),
+                                     {u"chromium"_qs})}
+        << QStringList{u"chrome-webapp: 715"_qs};
     QTest::newRow("an interpreter is never matched by its executable")
         << Processes{process(720, 1, u"/usr/bin/python3"_qs), process(721, 1, u"/usr/bin/python3.11"_qs),
                      process(722, 1, u"/usr/bin/flatpak"_qs)}
@@ -257,12 +375,16 @@ void TestAppInstanceMapping::instances()
     QList<ProcessFacts> facts;
     for (const auto &p : processes)
         tree.add(p);
+    const auto lookup = entries();
     for (const auto &p : processes) {
-        const auto f = ProcFs::facts(tree.root(), p.pid);
+        auto f = ProcFs::facts(tree.root(), p.pid);
         QVERIFY(f.has_value());
+        // As the running instances read them: the command line only where it may tell entries apart.
+        if (lookup.isSharedExecutable(f->executable))
+            ProcFs::readCommandLine(tree.root(), *f);
         facts.append(*f);
     }
-    QCOMPARE(describe(AppInstanceMapping::mapAll(facts, entries())), expected);
+    QCOMPARE(describe(AppInstanceMapping::mapAll(facts, lookup)), expected);
 }
 
 void TestAppInstanceMapping::knownMembershipsStay()
@@ -306,6 +428,124 @@ void TestAppInstanceMapping::entriesFromDesktopFiles()
     QCOMPARE(lookup.bundleIDForExecutable(u"/usr/bin/gimp-2.10"_qs).value_or(QString()), u"gimp"_qs);
     QCOMPARE(lookup.bundleIDForDesktopFile(user + u"/sub/tool.desktop"_qs).value_or(QString()), u"sub-tool"_qs);
     QCOMPARE(lookup.localizedName(u"gimp"_qs), u"GIMP"_qs);
+}
+
+void TestAppInstanceMapping::windowApps_data()
+{
+    QTest::addColumn<QString>("gtkApplicationID");
+    QTest::addColumn<QString>("kdeDesktopFile"); // "@" stands for the root
+    QTest::addColumn<QString>("instanceName");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("bundleID"); // empty: none
+
+    QTest::newRow("a script in front of a binary, by the entry's id")
+        << "" << "" << "google-chrome" << "Google-chrome" << "google-chrome";
+    QTest::newRow("a script in front of a binary, by its StartupWMClass (every Mozilla window's instance is Navigator)")
+        << "" << "" << "Navigator" << "Zotero" << "zotero";
+    QTest::newRow("an interpreter-run app, by its launch script's name")
+        << "" << "" << "meld" << "Meld" << "org.gnome.Meld";
+    QTest::newRow("an interpreter-run app, by the entry's id") << "" << "" << "pytool" << "Pytool" << "pytool";
+    QTest::newRow("an interpreter's own name names no app") << "" << "" << "python3" << "Python3" << "";
+    QTest::newRow("two entries of one program, by StartupWMClass") << "" << "" << "gvim" << "Gvim" << "gvim";
+    QTest::newRow("entries of one launch script, by the class that one of them names")
+        << "" << "" << "libreoffice" << "libreoffice-writer" << "libreoffice-writer";
+    QTest::newRow("the name of a program that two entries run names neither")
+        << "" << "" << "vim.gtk3" << "Vim.gtk3" << "";
+    QTest::newRow("a copy under another id shares the StartupWMClass, and the id decides")
+        << "" << "" << "Navigator" << "firefox-esr" << "firefox-esr";
+    QTest::newRow("a copy under the same id in the user's folder is the one entry")
+        << "" << "" << "gnome-calculator" << "Gnome-calculator" << "org.gnome.Calculator";
+    QTest::newRow("a window class that differs from the entry id in case only")
+        << "" << "" << "zettlr" << "zettlr" << "Zettlr";
+    QTest::newRow("_GTK_APPLICATION_ID, where the class is the interpreter's")
+        << "org.gnome.Meld" << "" << "python3" << "Python3" << "org.gnome.Meld";
+    QTest::newRow("_GTK_APPLICATION_ID outranks a class that names another entry")
+        << "org.gnome.Calculator" << "" << "gvim" << "Gvim" << "org.gnome.Calculator";
+    QTest::newRow("_GTK_APPLICATION_ID of no entry leaves it to the class")
+        << "org.example.Unknown" << "" << "google-chrome" << "Google-chrome" << "google-chrome";
+    QTest::newRow("_KDE_NET_WM_DESKTOP_FILE as an id") << "" << "org.kde.kate" << "kate" << "kate" << "org.kde.kate";
+    QTest::newRow("_KDE_NET_WM_DESKTOP_FILE as a file name")
+        << "" << "org.kde.kate.desktop" << "" << "" << "org.kde.kate";
+    QTest::newRow("_KDE_NET_WM_DESKTOP_FILE as a path")
+        << "" << "@/usr/share/applications/org.kde.kate.desktop" << "" << "" << "org.kde.kate";
+    QTest::newRow("a class of no entry") << "" << "" << "xlogo" << "XLogo" << "";
+    QTest::newRow("a window with none of these") << "" << "" << "" << "" << "";
+}
+
+void TestAppInstanceMapping::windowApps()
+{
+    QFETCH(QString, gtkApplicationID);
+    QFETCH(QString, kdeDesktopFile);
+    QFETCH(QString, instanceName);
+    QFETCH(QString, className);
+    QFETCH(QString, bundleID);
+    const auto &lookup = m_packaged;
+    kdeDesktopFile.replace(u"@"_qs, m_root);
+    QCOMPARE(lookup.bundleIDForWindow({gtkApplicationID, kdeDesktopFile, instanceName, className}).value_or(QString()),
+             bundleID);
+    if (gtkApplicationID.isEmpty() && kdeDesktopFile.isEmpty()) {
+        QCOMPARE(lookup.bundleIDForWindowClass(instanceName, className).value_or(QString()), bundleID);
+    }
+}
+
+void TestAppInstanceMapping::commandLines_data()
+{
+    QTest::addColumn<QString>("executable"); // below the root
+    QTest::addColumn<QStringList>("commandLine");
+    QTest::addColumn<QString>("bundleID"); // empty: none
+
+    const QString vim = u"/usr/bin/vim.gtk3"_qs, firefox = u"/usr/lib/firefox-esr/firefox-esr"_qs;
+    QTest::newRow("gvim with its entry's argument") << vim << QStringList{u"gvim"_qs, u"-f"_qs, u"notes.txt"_qs}
+                                                   << "gvim";
+    QTest::newRow("vim from a terminal's shell") << vim << QStringList{u"vim"_qs, u"notes.txt"_qs} << "vim";
+    QTest::newRow("gvim without its entry's argument: neither")
+        << vim << QStringList{u"/usr/bin/gvim"_qs, u"notes.txt"_qs} << "";
+    QTest::newRow("a program word of neither entry: the arguments decide")
+        << vim << QStringList{u"/usr/bin/vim.gtk3"_qs, u"-f"_qs} << "gvim";
+    QTest::newRow("a copy under another id with the same arguments: neither")
+        << firefox << QStringList{u"firefox-esr"_qs} << "";
+    QTest::newRow("more arguments do not tell copies apart")
+        << firefox << QStringList{u"firefox-esr"_qs, u"--private-window"_qs} << "";
+    QTest::newRow("the executable of one entry, whatever its arguments")
+        << u"/usr/bin/gnome-calculator"_qs << QStringList{u"gnome-calculator"_qs, u"--mode=basic"_qs}
+        << "org.gnome.Calculator";
+    QTest::newRow("a launch script's program is no entry's executable")
+        << u"/opt/google/chrome/chrome"_qs << QStringList{u"/usr/bin/google-chrome-stable"_qs} << "";
+    QTest::newRow("an interpreter is no entry's executable")
+        << u"/usr/bin/python3.11"_qs << QStringList{u"python3"_qs, u"/usr/share/pytool/main.py"_qs} << "";
+    QTest::newRow("an empty command line") << vim << QStringList{} << "";
+}
+
+void TestAppInstanceMapping::commandLines()
+{
+    QFETCH(QString, executable);
+    QFETCH(QStringList, commandLine);
+    QFETCH(QString, bundleID);
+    const auto &lookup = m_packaged;
+    QCOMPARE(lookup.bundleIDForCommandLine(m_root + executable, commandLine).value_or(QString()), bundleID);
+    // Only an executable of several entries has its command line read at all.
+    QCOMPARE(lookup.isSharedExecutable(m_root + executable),
+             executable == u"/usr/bin/vim.gtk3"_qs || executable == u"/usr/lib/firefox-esr/firefox-esr"_qs);
+}
+
+void TestAppInstanceMapping::commandLineFromProc()
+{
+    QTemporaryDir dir;
+    ProcTree tree(dir.path());
+    tree.add(withCommandLine(process(10, 1, u"/usr/bin/vim.gtk3"_qs), {u"gvim"_qs, u"-f"_qs, u"my notes.txt"_qs}));
+    tree.add(process(11, 1, u"/usr/bin/vim.gtk3"_qs)); // no cmdline to read
+    tree.add(process(12, 1, u"/usr/bin/vim.gtk3"_qs));
+    ProcTree::write(dir.path() + u"/12/cmdline"_qs, ""); // a zombie's
+    tree.add(process(13, 1, u"/usr/bin/vim.gtk3"_qs));
+    ProcTree::write(dir.path() + u"/13/cmdline"_qs, QByteArray("vim\0-R", 6)); // no NUL at the end
+    QStringList read;
+    for (const qint64 pid : {10, 11, 12, 13}) {
+        auto facts = ProcFs::facts(dir.path(), pid);
+        QVERIFY(facts && !facts->commandLine); // not read unless asked for
+        ProcFs::readCommandLine(dir.path(), *facts);
+        read.append(facts->commandLine ? facts->commandLine->join(u'|') : u"none"_qs);
+    }
+    QCOMPARE(read, (QStringList{u"gvim|-f|my notes.txt"_qs, u"none"_qs, u"none"_qs, u"vim|-R"_qs}));
 }
 
 QTEST_GUILESS_MAIN(TestAppInstanceMapping)

@@ -46,6 +46,33 @@ DesktopEntryLookup entries()
                              });
 }
 
+// Entries as packages write them: a launch script in front of a binary, an interpreter-run app, and one program with
+// three entries (the app's own, a copy of it under another id, and one with an argument of its own).
+DesktopEntryLookup packagedEntries()
+{
+    const QString user = u"/home/u/.local/share/applications/"_qs;
+    return DesktopEntryLookup(
+        {{u"editor"_qs, u"编辑器"_qs, u"/usr/bin/editor %F"_qs, apps + u"editor.desktop"_qs, {}},
+         {u"org.example.Notes"_qs, u"笔记"_qs, u"python3 /usr/share/notes/notes.py"_qs,
+          apps + u"org.example.Notes.desktop"_qs, {}},
+         {u"viewer"_qs, u"看图"_qs, u"viewer %F"_qs, apps + u"viewer.desktop"_qs, {}},
+         {u"viewer-copy"_qs, u"看图"_qs, u"viewer %F"_qs, user + u"viewer-copy.desktop"_qs, {}},
+         {u"viewer-big"_qs, u"大图"_qs, u"viewer --big %F"_qs, apps + u"viewer-big.desktop"_qs, {}},
+         {u"gimp"_qs, u"GIMP"_qs, u"gimp-2.10 %U"_qs, apps + u"gimp.desktop"_qs, {}},
+         {u"org.gnome.Calculator"_qs, u"计算器"_qs, calc, apps + u"org.gnome.Calculator.desktop"_qs, {}}},
+        [](const QString &p) -> std::optional<QString> { return p.startsWith(u'/') ? p : u"/usr/bin/"_qs + p; });
+}
+
+const QString editorBinary = QStringLiteral("/opt/editor/editor"); // what /usr/bin/editor, a script, runs
+const QString python = QStringLiteral("/usr/bin/python3.11");
+const QString viewer = QStringLiteral("/usr/bin/viewer");
+
+// A window property as clients set it: 8-bit text of the given type.
+X11Property textProperty(quint32 type, const QByteArray &text)
+{
+    return X11Property{type, 8, text};
+}
+
 QStringList names(const QList<RunningApp> &list)
 {
     QStringList out;
@@ -86,6 +113,11 @@ private Q_SLOTS:
     void openingARunningAppActivatesItsTopWindow();
     void activationFollowsTheFrontInstance();
     void aFreshWindowLaunchesBeforeItActivates();
+    void aWindowNamesItsOwnersApp_data();
+    void aWindowNamesItsOwnersApp();
+    void windowsThereBeforeNameTheirOwnersWithoutEvents();
+    void whatTheProcessShowsOutranksTheWindow();
+    void aProgramOfSeveralEntriesIsToldByItsWindow();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -740,6 +772,202 @@ void TestLinuxAppInstances::aFreshWindowLaunchesBeforeItActivates()
     display.activate(0x50);
     QCOMPARE(seen, (QStringList{u"launch gimp"_qs, u"activate gimp"_qs}));
     clock.advanceBy(250ms);
+    QCOMPARE(seen.size(), 2);
+}
+
+void TestLinuxAppInstances::aWindowNamesItsOwnersApp_data()
+{
+    QTest::addColumn<qint64>("owner");
+    QTest::addColumn<bool>("withPid"); // else the client's process tells the owner
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QByteArray>("type"); // the name of the property's type atom
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QStringList>("events");
+
+    const QStringList editor{u"launch editor 600"_qs, u"window editor 600"_qs};
+    const QStringList notes{u"launch org.example.Notes 610"_qs, u"window org.example.Notes 610"_qs};
+    const QByteArray wmClass("WM_CLASS"), gtk("_GTK_APPLICATION_ID"), kde("_KDE_NET_WM_DESKTOP_FILE");
+    QTest::newRow("a launch script's program, by WM_CLASS")
+        << qint64(600) << true << wmClass << QByteArray("STRING") << QByteArray("editor\0Editor\0") << editor;
+    QTest::newRow("a launch script's program without _NET_WM_PID")
+        << qint64(600) << false << wmClass << QByteArray("STRING") << QByteArray("editor\0Editor\0") << editor;
+    QTest::newRow("an interpreter's script, by _GTK_APPLICATION_ID")
+        << qint64(610) << true << gtk << QByteArray("UTF8_STRING") << QByteArray("org.example.Notes") << notes;
+    QTest::newRow("an interpreter's script, by _GTK_APPLICATION_ID ended by a NUL, without _NET_WM_PID")
+        << qint64(610) << false << gtk << QByteArray("UTF8_STRING") << QByteArray("org.example.Notes\0") << notes;
+    QTest::newRow("an interpreter's script, by _KDE_NET_WM_DESKTOP_FILE as a file name")
+        << qint64(610) << true << kde << QByteArray("STRING") << QByteArray("org.example.Notes.desktop") << notes;
+    QTest::newRow("a property of a type that is no text names nothing")
+        << qint64(610) << true << gtk << QByteArray("ATOM") << QByteArray("org.example.Notes") << QStringList{};
+    QTest::newRow("a class of no entry")
+        << qint64(600) << true << wmClass << QByteArray("STRING") << QByteArray("xlogo\0XLogo\0") << QStringList{};
+    QTest::newRow("an interpreter's class")
+        << qint64(610) << true << wmClass << QByteArray("STRING") << QByteArray("python3\0Python3\0")
+        << QStringList{};
+    QTest::newRow("a window with none of these")
+        << qint64(600) << true << QByteArray() << QByteArray() << QByteArray() << QStringList{};
+}
+
+void TestLinuxAppInstances::aWindowNamesItsOwnersApp()
+{
+    QFETCH(qint64, owner);
+    QFETCH(bool, withPid);
+    QFETCH(QByteArray, property);
+    QFETCH(QByteArray, type);
+    QFETCH(QByteArray, value);
+    QFETCH(QStringList, events);
+
+    VirtualClock clock;
+    LinuxAppInstances instances(packagedEntries(), m_tree->root(), 99999);
+    FakeX11Display display;
+    LinuxWorkspaceEvents events_(instances, clock, &display);
+    QStringList seen;
+    connect(&events_, &WorkspaceEvents::didLaunch, this,
+            [&](const RunningApp &a) { seen.append(u"launch %1 %2"_qs.arg(a.bundleID).arg(a.pid)); });
+    connect(&events_, &WorkspaceEvents::didOpenWindow, this,
+            [&](const RunningApp &a) { seen.append(u"window %1 %2"_qs.arg(a.bundleID).arg(a.pid)); });
+    // Started from a shell: the script's binary with a process of its own and a helper, or the interpreter.
+    m_tree->add(process(600, 1, editorBinary));
+    m_tree->add(process(601, 600, editorBinary));
+    m_tree->add(process(602, 600, u"/opt/editor/crash-reporter"_qs));
+    m_tree->add(process(610, 1, python));
+    clock.advanceBy(LinuxWorkspaceEvents::scanInterval);
+    QVERIFY(instances.instances().isEmpty()); // nothing the processes show names an app
+    QVERIFY(seen.isEmpty());
+
+    if (withPid)
+        display.addClient(0x70, quint32(owner));
+    else
+        display.addAnonymousClient(0x70, quint32(owner));
+    if (!property.isEmpty()) {
+        const quint32 typeAtom = type == "STRING" ? FakeX11Display::stringType
+                                 : type == "ATOM" ? FakeX11Display::atomType
+                                                  : display.atom(type);
+        display.setRaw(0x70, property, textProperty(typeAtom, value));
+    }
+    display.announceClients();
+    QCOMPARE(seen, events);
+    if (events.isEmpty()) {
+        QVERIFY(!instances.instanceOfProcess(owner));
+        return;
+    }
+    // The owner and its processes of the same program are the instance; a helper of another program is not.
+    const auto app = instances.instanceOfProcess(owner);
+    QVERIFY(app);
+    const QList<qint64> members = owner == 600 ? QList<qint64>{600, 601} : QList<qint64>{610};
+    QCOMPARE(instances.processesOf(app->instanceID), members);
+    QVERIFY(!instances.instanceOfProcess(602));
+    QCOMPARE(app->localizedName, owner == 600 ? u"编辑器"_qs : u"笔记"_qs);
+    // What acts on the app reaches it: its window is iconified, its main process asked to end.
+    X11WindowList windows(&display);
+    RecordingSignaller signaller;
+    LinuxRunningApps running(instances, signaller, &windows);
+    running.hide(running.runningApps(app->bundleID).value(0));
+    QCOMPARE(display.messages().size(), 1);
+    QCOMPARE(display.messages().first().window, 0x70u);
+    running.terminate(running.runningApps(app->bundleID).value(0));
+    QCOMPARE(signaller.sent,
+             QStringList{u"%1 %2 %3"_qs.arg(SIGTERM).arg(owner).arg(owner == 600 ? editorBinary : python)});
+    // It ends as any instance does, with its last process.
+    QStringList ended;
+    connect(&events_, &WorkspaceEvents::didTerminate, this, [&](const RunningApp &a) { ended.append(a.bundleID); });
+    for (const qint64 pid : {600, 601, 602, 610})
+        m_tree->remove(pid);
+    clock.advanceBy(LinuxWorkspaceEvents::scanInterval);
+    QCOMPARE(ended, QStringList{app->bundleID});
+    QVERIFY(instances.instances().isEmpty());
+}
+
+void TestLinuxAppInstances::windowsThereBeforeNameTheirOwnersWithoutEvents()
+{
+    // Started from a shell before the program, with their windows up.
+    m_tree->add(process(600, 1, editorBinary));
+    m_tree->add(process(610, 1, python));
+    m_tree->add(process(620, 1, u"/usr/bin/xlogo"_qs));
+    VirtualClock clock;
+    LinuxAppInstances instances({}, m_tree->root(), 99999);
+    FakeX11Display display;
+    display.addAnonymousClient(0x60, 600, "editor", "Editor");
+    display.addClient(0x61, 610);
+    display.setRaw(0x61, "_GTK_APPLICATION_ID", textProperty(display.atom("UTF8_STRING"), "org.example.Notes"));
+    display.addAnonymousClient(0x62, 620, "xlogo", "XLogo");
+    LinuxWorkspaceEvents events(instances, clock, &display);
+    QStringList seen;
+    for (auto signal : {&WorkspaceEvents::didLaunch, &WorkspaceEvents::didOpenWindow, &WorkspaceEvents::didActivate})
+        connect(&events, signal, this, [&](const RunningApp &a) { seen.append(u"%1 %2"_qs.arg(a.bundleID).arg(a.pid)); });
+
+    // Before the entries come, no window can name anything.
+    events.claimWindowOwners();
+    QVERIFY(instances.instances().isEmpty());
+    instances.setEntries(packagedEntries());
+    events.claimWindowOwners();
+    QCOMPARE(names(instances.instances()), (QStringList{u"editor 600"_qs, u"org.example.Notes 610"_qs}));
+    QVERIFY(seen.isEmpty()); // they ran before: no launch, no window
+    RecordingSignaller signaller;
+    LinuxRunningApps running(instances, signaller);
+    QCOMPARE(names(running.runningApps(u"editor"_qs)), QStringList{u"editor 600"_qs});
+    // Claimed once, they stay: entries set again change nothing, and their activation is an activation.
+    instances.setEntries(packagedEntries());
+    events.claimWindowOwners();
+    QCOMPARE(instances.instances().size(), 2);
+    display.activate(0x60);
+    QCOMPARE(seen, QStringList{u"editor 600"_qs});
+}
+
+void TestLinuxAppInstances::whatTheProcessShowsOutranksTheWindow()
+{
+    VirtualClock clock;
+    LinuxAppInstances instances(packagedEntries(), m_tree->root(), 99999);
+    FakeX11Display display;
+    LinuxWorkspaceEvents events(instances, clock, &display);
+    QStringList seen;
+    connect(&events, &WorkspaceEvents::didLaunch, this, [&](const RunningApp &a) { seen.append(u"launch "_qs + a.bundleID); });
+    connect(&events, &WorkspaceEvents::didOpenWindow, this,
+            [&](const RunningApp &a) { seen.append(u"window %1 %2"_qs.arg(a.bundleID).arg(a.pid)); });
+    // Each window names the editor, but its process shows an app of its own: a launcher's unit, an entry launched
+    // through GIO, an entry's own executable, a command line that tells one of several entries.
+    m_tree->add(process(630, 1, editorBinary, calcScope(63)));
+    m_tree->add(process(640, 1, editorBinary, u"/"_qs, gioLaunch(apps + u"gimp.desktop"_qs, 640)));
+    m_tree->add(process(650, 1, gimp));
+    m_tree->add(withCommandLine(process(660, 1, viewer), {u"viewer"_qs, u"--big"_qs, u"a.png"_qs}));
+    clock.advanceBy(LinuxWorkspaceEvents::scanInterval);
+    seen.clear();
+    quint32 window = 0x80;
+    for (const quint32 pid : {630, 640, 650, 660}) {
+        display.addClient(window, pid);
+        display.setRaw(window++, "WM_CLASS", textProperty(FakeX11Display::stringType, "editor\0Editor\0"));
+    }
+    display.announceClients();
+    QCOMPARE(seen, (QStringList{u"window org.gnome.Calculator 630"_qs, u"window gimp 640"_qs, u"window gimp 650"_qs,
+                                u"window viewer-big 660"_qs}));
+    for (const auto &app : instances.instances())
+        QVERIFY(app.bundleID != u"editor"_qs);
+}
+
+void TestLinuxAppInstances::aProgramOfSeveralEntriesIsToldByItsWindow()
+{
+    VirtualClock clock;
+    LinuxAppInstances instances(packagedEntries(), m_tree->root(), 99999);
+    FakeX11Display display;
+    LinuxWorkspaceEvents events(instances, clock, &display);
+    QStringList seen;
+    connect(&events, &WorkspaceEvents::didLaunch, this,
+            [&](const RunningApp &a) { seen.append(u"launch %1 %2"_qs.arg(a.bundleID).arg(a.pid)); });
+    connect(&events, &WorkspaceEvents::didActivate, this,
+            [&](const RunningApp &a) { seen.append(u"activate %1 %2"_qs.arg(a.bundleID).arg(a.pid)); });
+    // The viewer's own entry and its copy run it alike: the command line cannot tell, the window does, as soon as it
+    // is activated (before the client list says so).
+    m_tree->add(withCommandLine(process(700, 1, viewer), {u"viewer"_qs, u"a.png"_qs}));
+    clock.advanceBy(LinuxWorkspaceEvents::scanInterval);
+    QVERIFY(seen.isEmpty());
+    display.addClient(0x90, 700);
+    display.setRaw(0x90, "WM_CLASS", textProperty(FakeX11Display::stringType, "viewer\0Viewer\0"));
+    display.activate(0x90);
+    QCOMPARE(seen, (QStringList{u"launch viewer 700"_qs, u"activate viewer 700"_qs}));
+    // A process it starts later runs the same program with arguments of its own, and is part of it.
+    m_tree->add(withCommandLine(process(701, 700, viewer), {u"viewer"_qs, u"--big"_qs, u"--thumbnailer"_qs}));
+    clock.advanceBy(LinuxWorkspaceEvents::scanInterval);
+    QCOMPARE(instances.instanceOfProcess(701)->instanceID, instances.instanceOfProcess(700)->instanceID);
     QCOMPARE(seen.size(), 2);
 }
 
