@@ -1,10 +1,11 @@
 // Writes a supervision set-up into the program's data folder before a start, as the program itself would have
 // stored it, for the program's end-to-end checks (the folder follows $XDG_DATA_HOME, like the program's):
-//   supervisionseed block <bundleID>              a restriction rule on the app, all day, every day
-//   supervisionseed session <bundleID> <minutes>  a running focus session on the app, ending that many minutes on
+//   supervisionseed block <bundleID> [<start> <end>]  a restriction rule on the app, every day, all day or from
+//                                                     minute of day <start> to <end>
+//   supervisionseed session <bundleID> <minutes>      a running focus session on the app, ending that many minutes on
 //   supervisionseed plan <minuteOfDay> <blockMinutes> <bundleID>...
-//                                                 a timed quit of the apps at that minute every day, with a block of
-//                                                 that many minutes after it (0: none)
+//                                                     a timed quit of the apps at that minute every day, with a block
+//                                                     of that many minutes after it (0: none)
 
 #include "datalocation.h"
 #include "focussessionstore.h"
@@ -24,14 +25,15 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     const auto now = [] { return Instant{std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now())}; };
-    if (args.size() == 3 && args[1] == u"block"_qs) {
+    if ((args.size() == 3 || args.size() == 5) && args[1] == u"block"_qs) {
+        const int start = args.size() == 5 ? args[3].toInt() : 0, end = args.size() == 5 ? args[4].toInt() : 1439;
         ContainerResult opened = PersistenceController::makeContainer(false, now);
         if (!opened.container) {
             std::fprintf(stderr, "supervisionseed: cannot open the store\n");
             return 1;
         }
         StoreContext &context = opened.container->mainContext();
-        context.insert(std::make_unique<RestrictionRule>(RestrictionTarget::app, args[2], 0, 1439,
+        context.insert(std::make_unique<RestrictionRule>(RestrictionTarget::app, args[2], start, end,
                                                          QList<int>{1, 2, 3, 4, 5, 6, 7}, true, std::nullopt));
         return context.save() == SaveResult::failed ? 1 : 0;
     }
@@ -60,7 +62,7 @@ int main(int argc, char *argv[])
                    ? 0
                    : 1;
     }
-    std::fprintf(stderr, "usage: supervisionseed block <bundleID> | session <bundleID> <minutes> | plan <minuteOfDay> "
-                         "<blockMinutes> <bundleID>...\n");
+    std::fprintf(stderr, "usage: supervisionseed block <bundleID> [<start> <end>] | session <bundleID> <minutes> | "
+                         "plan <minuteOfDay> <blockMinutes> <bundleID>...\n");
     return 2;
 }

@@ -1,7 +1,9 @@
 // A tiny X client for the program's end-to-end checks, a real process the checks start themselves:
 //   xfixtureapp [--pid] [--no-window] [--exit-after <ms>] [--report <file>]
-// It maps one top-level window (WM_CLASS "xfixtureapp", "Xfixtureapp"; _NET_WM_PID only with --pid), or none with
-// --no-window, and runs until it is signalled (or for the given time). With --report it appends "mapped" when its
+//               [--wm-class <instance> <class>] [--gtk-application-id <id>]
+// It maps one top-level window (WM_CLASS "xfixtureapp", "Xfixtureapp" unless --wm-class names others; _NET_WM_PID
+// only with --pid; _GTK_APPLICATION_ID only with --gtk-application-id), or none with --no-window, and runs until it
+// is signalled (or for the given time). With --report it appends "mapped" when its
 // window is first mapped and "iconic <ms>" when the window manager iconifies it, the milliseconds counted from the
 // mapping.
 
@@ -45,6 +47,8 @@ int main(int argc, char *argv[])
     bool setPid = false, window = true;
     long exitAfterMs = -1;
     const char *reportFile = nullptr;
+    std::string wmClass("xfixtureapp\0Xfixtureapp\0", 24);
+    const char *gtkApplicationID = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--pid"))
             setPid = true;
@@ -54,6 +58,11 @@ int main(int argc, char *argv[])
             exitAfterMs = std::atol(argv[++i]);
         else if (!std::strcmp(argv[i], "--report") && i + 1 < argc)
             reportFile = argv[++i];
+        else if (!std::strcmp(argv[i], "--wm-class") && i + 2 < argc) {
+            wmClass = std::string(argv[i + 1]) + '\0' + argv[i + 2] + '\0';
+            i += 2;
+        } else if (!std::strcmp(argv[i], "--gtk-application-id") && i + 1 < argc)
+            gtkApplicationID = argv[++i];
     }
     const auto started = Steady::now();
     auto timeLeft = [&]() -> int {
@@ -76,8 +85,12 @@ int main(int argc, char *argv[])
     const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 100, 100, 320, 200, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
-    const char wmClass[] = "xfixtureapp\0Xfixtureapp";
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof(wmClass), wmClass);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, uint32_t(wmClass.size()),
+                        wmClass.data());
+    if (gtkApplicationID) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_GTK_APPLICATION_ID"), atom(c, "UTF8_STRING"), 8,
+                            uint32_t(std::strlen(gtkApplicationID)), gtkApplicationID);
+    }
     const char title[] = "fixture app";
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, sizeof(title) - 1, title);
     if (setPid) {

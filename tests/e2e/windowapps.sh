@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# Apps that their own processes cannot name, known by their windows, end to end on a virtual X server with openbox,
+# in private folders. The apps are copies of a tiny X client (xfixtureapp), packaged as real apps are and started by
+# this script as a shell would:
+#  - a launch script in front of the binary ("editor": /bin/editor execs /opt/editor/editor), blocked all day:
+#    (a) running before the program starts, it is quit at the start; (b) started from a shell, with and without
+#    _NET_WM_PID, its window is iconified and the prompt shows;
+#  - another launch-script app ("later") whose restriction window starts at the next minute while two instances run
+#    (one from before the program, one started while it runs): (c) both are left alone until then, and quit then;
+#  - an interpreter-run app (the interpreter's process, which names no app) whose window carries
+#    _GTK_APPLICATION_ID: (d) hidden and prompted;
+#  - one program with three entries ("viewer", blocked; a copy of it under another id in the user's folder; and
+#    "viewer-big", which adds an argument): (e) the viewer started from a shell is hidden and prompted, with and
+#    without _NET_WM_PID, though its copy runs it alike; the other entry's command line is that app and left alone.
+# Usage (inside xvfb-run, from tests/run-isolated):
+#   windowapps.sh <tarnwick> <xsession> <xfixtureapp> <supervisionseed> <screenshot folder>
+set -uo pipefail
+tarnwick=$1 xsession=$2 fixture=$3 seed=$4 shots=$5
+mkdir -p "$shots"
+root=$(mktemp -d "${TMPDIR:-/tmp}/tarnwick-windowapps.XXXXXX")
+trap 'kill -KILL $(jobs -p) 2>/dev/null; rm -rf "$root"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "PASS: $*"; }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+wait_for() { # <seconds> <command...>
+    local until=$(($(now_ms) + $1 * 1000)); shift
+    while (($(now_ms) < until)); do "$@" && return 0; sleep 0.05; done
+    return 1
+}
+running() { kill -0 "$1" 2>/dev/null; }
+gone() { ! running "$1"; }
+reported() { grep -q "^$2" "$1" 2>/dev/null; }
+program_in_front() { [[ $("$xsession" active-pid) == "$1" ]]; }
+hide_ms() { sed -n 's/^iconic //p' "$1" | cut -d. -f1; }
+
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE GIO_LAUNCHED_DESKTOP_FILE GIO_LAUNCHED_DESKTOP_FILE_PID
+
+h="$root/home-folders"
+mkdir -p "$h/home" "$h/data/applications" "$h/config" "$h/runtime" "$h/system/applications" "$h/bin"
+chmod 700 "$h/runtime"
+export HOME="$h/home" XDG_DATA_HOME="$h/data" XDG_CONFIG_HOME="$h/config" XDG_RUNTIME_DIR="$h/runtime"
+# The user's folder first, as the desktop reads them.
+export XDG_DATA_DIRS="$h/no-data-dirs" TARNWICK_APP_DIRS="$h/data/applications:$h/system/applications"
+system="$h/system/applications" user="$h/data/applications" bin="$h/bin"
+entry() { # <file> <name> <exec>
+    printf '[Desktop Entry]\nType=Application\nName=%s\nExec=%s\n' "$2" "$3" > "$1"
+}
+for app in editor later; do # a launch script in front of the binary
+    mkdir -p "$h/opt/$app"
+    cp "$fixture" "$h/opt/$app/$app"
+    printf '#!/bin/sh\nexec "%s" "$@"\n' "$h/opt/$app/$app" > "$bin/$app"
+    chmod +x "$bin/$app"
+done
+entry "$system/editor.desktop" 编辑器 "$bin/editor %F"
+entry "$system/later.desktop" 晚些受限 "$bin/later"
+mkdir -p "$h/opt/python" "$h/share/notes"
+cp "$fixture" "$h/opt/python/python3" # an interpreter's process: no entry's executable
+echo 'import gi' > "$h/share/notes/notes.py"
+entry "$system/org.example.Notes.desktop" 笔记 "$h/opt/python/python3 $h/share/notes/notes.py"
+cp "$fixture" "$bin/viewer"
+entry "$system/viewer.desktop" 看图 "$bin/viewer %F"
+entry "$user/viewer-copy.desktop" 看图 "\"$bin/viewer\" %F" # as a menu editor copies it
+entry "$system/viewer-big.desktop" 大图 "$bin/viewer --big %F"
+cp "$fixture" "$bin/otherapp"
+entry "$system/otherapp.desktop" 其他应用 "$bin/otherapp"
+
+start_program() { # <log>: the program in the background; waits until it listens
+    started_ms=$(now_ms)
+    "$tarnwick" > "$1" 2>&1 &
+    program=$!
+    wait_for 20 test -S "$XDG_RUNTIME_DIR/tarnwick.socket" || fail "the program never listened"
+}
+stop_program() {
+    kill -TERM "$program"
+    wait_for 5 gone "$program" || { fail "the program did not end on SIGTERM"; kill -KILL "$program"; }
+    wait "$program" 2>/dev/null
+}
+bystander() { # an app that is not blocked takes the front, so that the program coming forward means something
+    [[ -n ${other:-} ]] && { kill -KILL "$other" 2>/dev/null; wait "$other" 2>/dev/null; }
+    "$bin/otherapp" --pid &
+    other=$!
+    wait_for 5 program_in_front "$other" || echo "note: the bystander app did not come to the front"
+}
+# A blocked app started from a shell: its window is iconified, the prompt shows, the app is left running.
+expect_hidden() { # <label> <command...>
+    local label=$1; shift
+    bystander
+    local report="$root/report-$RANDOM"
+    "$@" --report "$report" &
+    local app=$!
+    if wait_for 3 reported "$report" iconic; then
+        pass "$label: iconified $(hide_ms "$report") ms after its mapping"
+        hide_times+=("$(hide_ms "$report")")
+    else
+        fail "$label: not iconified ($(tr '\n' ' ' < "$report" 2>/dev/null))"
+    fi
+    if wait_for 2 program_in_front "$program"; then pass "$label: the prompt shows"
+    else fail "$label: the program did not come forward with its prompt"; fi
+    "$xsession" shot "$shots/$(echo "$label" | tr -c 'a-z0-9\n' '-').png"
+    running $app && pass "$label: left running while hidden" || fail "$label: was quit"
+    kill -TERM $app; wait $app 2>/dev/null
+    sleep 2.1 # past the prompt throttle
+}
+hide_times=()
+
+# Its theme comes with the package; the private folders have none.
+XDG_DATA_DIRS=/usr/local/share:/usr/share openbox --sm-disable > "$root/openbox.log" 2>&1 &
+wm=$!
+sleep 1
+running $wm || fail "openbox did not start: $(cat "$root/openbox.log")"
+
+# The window of "later" starts at a whole minute at least 15 s ahead, so that the program is up well before it.
+now_s=$(date +%s)
+second=$((10#$(date -d "@$now_s" +%S)))
+minute_of_day=$((10#$(date -d "@$now_s" +%H) * 60 + 10#$(date -d "@$now_s" +%M)))
+ahead=$((second <= 45 ? 1 : 2))
+window_start=$(((minute_of_day + ahead) % 1440))
+window_start_s=$((now_s - second + ahead * 60))
+"$seed" block editor && "$seed" block org.example.Notes && "$seed" block viewer \
+    && "$seed" block later $window_start $(((window_start + 30) % 1440)) || fail "cannot seed the rules"
+
+# (a), and the first instance of (c), with its window made without _NET_WM_PID.
+"$bin/editor" --pid --wm-class editor Editor &
+early=$!
+"$bin/later" --wm-class later Later &
+later_before=$!
+sleep 0.5
+start_program "$root/program.out"
+up_ms=$(($(now_ms) - started_ms))
+if wait_for 3 gone $early; then
+    pass "(a) the launch-script app started before the program was quit $(($(now_ms) - started_ms)) ms after the start (up after $up_ms ms)"
+else
+    fail "(a) the launch-script app started before the program still runs 3 s after the start ($up_ms ms)"
+    kill -KILL $early
+fi
+wait $early 2>/dev/null
+sleep 1.5 # the first scan has shown the grid
+
+# (c)
+"$bin/later" --pid --wm-class later Later --report "$root/report-later" &
+later_after=$!
+sleep 1
+if running $later_before && running $later_after && ! reported "$root/report-later" iconic; then
+    pass "(c) both instances of the app that is not blocked yet run on, shown"
+else
+    fail "(c) an app that is not blocked yet was touched"
+fi
+wait_for $((window_start_s - $(date +%s) + 1)) false
+if wait_for 5 bash -c "! kill -0 $later_before 2>/dev/null && ! kill -0 $later_after 2>/dev/null"; then
+    pass "(c) at the start of its restriction window both instances were quit $(($(now_ms) - window_start_s * 1000)) ms after it"
+else
+    fail "(c) an instance still runs 5 s after its restriction window started"
+fi
+kill -KILL $later_before $later_after 2>/dev/null; wait $later_before $later_after 2>/dev/null
+
+# (b), (d), (e)
+expect_hidden "(b) the launch-script app with _NET_WM_PID" "$bin/editor" --pid --wm-class editor Editor
+expect_hidden "(b) the launch-script app without _NET_WM_PID" "$bin/editor" --wm-class editor Editor
+expect_hidden "(d) the interpreter-run app" "$h/opt/python/python3" "$h/share/notes/notes.py" --pid \
+    --gtk-application-id org.example.Notes --wm-class python3 Python3
+expect_hidden "(e) the viewer, which its copy runs alike, with _NET_WM_PID" "$bin/viewer" --pid --wm-class viewer Viewer
+expect_hidden "(e) the viewer, which its copy runs alike, without _NET_WM_PID" "$bin/viewer" --wm-class viewer Viewer
+
+bystander
+"$bin/viewer" --big --pid --wm-class viewer Viewer --report "$root/report-big" &
+big=$!
+sleep 1.5
+if reported "$root/report-big" mapped && ! reported "$root/report-big" iconic && ! program_in_front "$program"; then
+    pass "(e) the entry that adds an argument is an app of its own: its window stays, no prompt"
+else
+    fail "(e) the other entry's app was taken for the blocked one ($(tr '\n' ' ' < "$root/report-big"))"
+fi
+kill -TERM $big; wait $big 2>/dev/null
+
+stop_program
+[[ -s "$root/program.out" ]] && fail "the program wrote: $(head -3 "$root/program.out")"
+kill -TERM $wm 2>/dev/null; wait $wm 2>/dev/null
+kill -KILL "$other" 2>/dev/null; wait "$other" 2>/dev/null
+echo "hide times (ms after mapping): ${hide_times[*]}"
+echo "screenshots in $shots"
+exit $((failures > 0))
