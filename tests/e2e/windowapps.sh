@@ -147,8 +147,9 @@ if running $later_before && running $later_after && ! reported "$root/report-lat
 else
     fail "(c) an app that is not blocked yet was touched"
 fi
-wait_for $((window_start_s - $(date +%s) + 1)) false
-if wait_for 5 bash -c "! kill -0 $later_before 2>/dev/null && ! kill -0 $later_after 2>/dev/null"; then
+while (($(now_ms) < window_start_s * 1000 - 500)); do sleep 0.1; done
+running $later_before && running $later_after || fail "(c) an instance was quit before its restriction window started"
+if wait_for 6 bash -c "! kill -0 $later_before 2>/dev/null && ! kill -0 $later_after 2>/dev/null"; then
     pass "(c) at the start of its restriction window both instances were quit $(($(now_ms) - window_start_s * 1000)) ms after it"
 else
     fail "(c) an instance still runs 5 s after its restriction window started"
