@@ -53,7 +53,7 @@ DesktopEntryLookup::DesktopEntryLookup(const QList<DesktopAppEntry> &entries, co
             continue;
         addOnce(m_byProgramName, program.section(u'/', -1).toCaseFolded(), entry.bundleID);
         const auto path = resolve(program);
-        if (!path || path->isEmpty() || isWrapperProgram(*path))
+        if (!path || path->isEmpty() || *path == u"/" || isWrapperProgram(*path))
             continue;
         addOnce(m_byProgramName, path->section(u'/', -1).toCaseFolded(), entry.bundleID);
         // The words a launch passes whatever it opens; the field codes of files and URLs expand to nothing here.
