@@ -98,7 +98,7 @@ expect_hidden() { # <label> <command...>
     fi
     if wait_for 2 program_in_front "$program"; then pass "$label: the prompt shows"
     else fail "$label: the program did not come forward with its prompt"; fi
-    "$xsession" shot "$shots/$(echo "$label" | tr -c 'a-z0-9\n' '-').png"
+    "$xsession" shot "$shots/$(echo "$label" | tr 'A-Z' 'a-z' | tr -cs 'a-z0-9' '-' | sed 's/^-//; s/-$//').png"
     running $app && pass "$label: left running while hidden" || fail "$label: was quit"
     kill -TERM $app; wait $app 2>/dev/null
     sleep 2.1 # past the prompt throttle
