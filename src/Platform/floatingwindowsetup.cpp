@@ -15,3 +15,8 @@ void FloatingWindowSetup::prepare(QWindow &window, bool passClicks) const
 {
     window.setFlags(flags(passClicks));
 }
+
+bool FloatingWindowSetup::composited(const QWindow &) const
+{
+    return true;
+}

@@ -1,9 +1,11 @@
 #include "floatingwindowloader.h"
 
+#include "floatingwindowbacking.h"
 #include "floatingwindowsetup.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 
 namespace FloatingWindowLoader {
 
@@ -22,6 +24,8 @@ std::unique_ptr<QQuickWindow> load(QQmlEngine &engine, const QUrl &url, const QV
     std::unique_ptr<QQuickWindow> owned(window);
     owned->setColor(Qt::transparent);
     setup.prepare(*owned, passClicks);
+    if (auto *surface = owned->property("surface").value<QQuickItem *>())
+        new FloatingWindowBacking(*owned, *surface, setup);
     return owned;
 }
 

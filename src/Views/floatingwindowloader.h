@@ -9,8 +9,8 @@
 class FloatingWindowSetup;
 class QQmlEngine;
 
-// Makes a floating window (the toast, the timer panel) from its QML file and sets it up as floating before it is
-// ever shown. Main thread.
+// Makes a floating window (the toast) from its QML file and sets it up as floating before it is ever shown; a window
+// that names its rounded surface (a `surface` property) gets that surface's backing. Main thread.
 namespace FloatingWindowLoader {
 
 // Null when the file does not make a window; `error` then gets the loader's message.

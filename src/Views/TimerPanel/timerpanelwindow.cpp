@@ -1,5 +1,6 @@
 #include "timerpanelwindow.h"
 
+#include "floatingwindowbacking.h"
 #include "floatingwindowsetup.h"
 #include "timerpanelgeometry.h"
 #include "timerpanelrowsmodel.h"
@@ -48,6 +49,7 @@ std::unique_ptr<TimerPanelWindow> TimerPanelWindow::make(QQmlEngine &engine, Tim
     auto window = std::make_unique<TimerPanelWindow>();
     window->setContent(content);
     setup.prepare(*window, false);
+    new FloatingWindowBacking(*window, *content, setup);
     return window;
 }
 

@@ -7,6 +7,8 @@ import Tarnwick.Views
 Window {
     id: root
     required property FloatingToastController controller
+    // What the window backs where the screen does not composite.
+    readonly property Item surface: capsule
 
     width: 300
     height: 60
@@ -21,6 +23,7 @@ Window {
         opacity: 0
 
         FloatingSurface {
+            id: capsule
             objectName: "capsule"
             anchors.centerIn: parent
             height: 36

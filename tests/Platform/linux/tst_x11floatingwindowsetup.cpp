@@ -11,13 +11,16 @@
 #include <cstring>
 
 // A floating window on X11 is on every desktop and out of the task bar and the pager before it is first mapped;
-// elsewhere it gets the flags alone. The X11 rows run where the test runs on a virtual X server.
+// elsewhere it gets the flags alone. The screen composites while someone owns its compositing manager selection.
+// The X11 rows run where the test runs on a virtual X server (tst_timerpanelx11 shows them again and again under a
+// window manager).
 class TestX11FloatingWindowSetup : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void flagsEverywhere();
     void propertiesOnX11();
+    void compositedWhileTheSelectionIsOwned();
 };
 
 namespace {
@@ -75,6 +78,34 @@ void TestX11FloatingWindowSetup::propertiesOnX11()
     state = words(c, id, "_NET_WM_STATE", XCB_ATOM_ATOM);
     QVERIFY(state.contains(atom(c, "_NET_WM_STATE_STICKY")));
     QVERIFY(state.contains(atom(c, "_NET_WM_STATE_SKIP_TASKBAR")));
+}
+
+void TestX11FloatingWindowSetup::compositedWhileTheSelectionIsOwned()
+{
+    QWindow window;
+    const X11FloatingWindowSetup setup;
+    if (QGuiApplication::platformName() != u"xcb"_qs) {
+        QVERIFY(setup.composited(window)); // Wayland and offscreen compose every window
+        return;
+    }
+    xcb_connection_t *c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    X11FloatingWindowSetup().prepare(window, true);
+    // A bare X server: nobody composites.
+    QVERIFY(!setup.composited(window));
+
+    // A compositing manager announces itself by owning the selection of the screen's number.
+    QWindow manager;
+    const auto owner = xcb_window_t(manager.winId());
+    xcb_set_selection_owner(c, owner, atom(c, "_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+    xcb_flush(c);
+    QVERIFY(setup.composited(window));
+    // Another screen's selection is not this one's.
+    xcb_set_selection_owner(c, XCB_WINDOW_NONE, atom(c, "_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+    xcb_set_selection_owner(c, owner, atom(c, "_NET_WM_CM_S1"), XCB_CURRENT_TIME);
+    xcb_flush(c);
+    QVERIFY(!setup.composited(window));
+    xcb_set_selection_owner(c, XCB_WINDOW_NONE, atom(c, "_NET_WM_CM_S1"), XCB_CURRENT_TIME);
+    xcb_flush(c);
 }
 
 QTEST_MAIN(TestX11FloatingWindowSetup)

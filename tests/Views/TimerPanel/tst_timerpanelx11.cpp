@@ -1,4 +1,7 @@
 #include "floatingtimerpanelcontroller.h"
+#include "floatingtoastcontroller.h"
+#include "floatingwindowbacking.h"
+#include "floatingwindowloader.h"
 #include "focussessionmanager.h"
 #include "linux/x11floatingwindowsetup.h"
 #include "timerpanelwindow.h"
@@ -95,7 +98,8 @@ private:
 
 // The timer panel's real window on a real X server with a real window manager: mapped without the focus, above an
 // ordinary window, on every desktop, out of the task bar, still there when the launcher window goes, and clickable
-// while another window is active.
+// while another window is active. It and the toast keep that at every later showing, and, with no compositing
+// manager on the screen, draw opaque surfaces cut to their shape instead of clear corners that show black.
 class TestTimerPanelX11 : public QObject
 {
     Q_OBJECT
@@ -106,6 +110,8 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void panelOnTheDesktop();
+    void floatingAtEveryShowing();
+    void opaqueWithoutCompositing();
 
 private:
     const PrivateDesktop &m_desktop;
@@ -119,6 +125,9 @@ private:
     xcb_window_t makeOtherWindow();
     void sendToManager(xcb_window_t window, const char *type, std::array<quint32, 5> data);
     void clickAt(QPoint global);
+    xcb_window_t makeWhiteWindow(QRect geometry);
+    void verifyFloating(xcb_window_t id, const QString &which);
+    [[nodiscard]] QRgb pixelAt(QPoint global);
 };
 
 xcb_atom_t TestTimerPanelX11::atom(const char *name)
@@ -185,6 +194,38 @@ void TestTimerPanelX11::clickAt(QPoint global)
     xcb_test_fake_input(m_c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(m_c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(m_c);
+}
+
+// An ordinary window of another program, plain white, for what shows around the floating windows' shapes.
+xcb_window_t TestTimerPanelX11::makeWhiteWindow(QRect geometry)
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
+    const xcb_window_t window = xcb_generate_id(m_c);
+    const quint32 values[] = {screen->white_pixel};
+    xcb_create_window(m_c, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(geometry.x()), int16_t(geometry.y()),
+                      uint16_t(geometry.width()), uint16_t(geometry.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL, values);
+    xcb_map_window(m_c, window);
+    xcb_flush(m_c);
+    return window;
+}
+
+// On every desktop, out of the task bar and the pager, above the others, as the window manager keeps it.
+void TestTimerPanelX11::verifyFloating(xcb_window_t id, const QString &which)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(viewable(id), 10000);
+    // Openbox tells "on every desktop" by the desktop number alone, without the sticky state.
+    QTRY_COMPARE_WITH_TIMEOUT(cardinals(id, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL), QList<quint32>{0xFFFFFFFFu}, 10000);
+    QTest::qWait(200); // what the manager does after the map has arrived
+    QCOMPARE(cardinals(id, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL), QList<quint32>{0xFFFFFFFFu});
+    const QList<quint32> states = cardinals(id, "_NET_WM_STATE", XCB_ATOM_ATOM);
+    for (const char *name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"})
+        QVERIFY2(states.contains(atom(name)), qPrintable(which + u": no "_qs + QString::fromLatin1(name)));
+}
+
+QRgb TestTimerPanelX11::pixelAt(QPoint global)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage().pixel(0, 0);
 }
 
 void TestTimerPanelX11::initTestCase()
@@ -309,6 +350,166 @@ void TestTimerPanelX11::panelOnTheDesktop()
     panel->screen()->grabWindow(0, 0, 0, 1280, 400).save(shots.screenshotDir() + u"/panel-on-desktop-3.png"_qs);
 
     xcb_destroy_window(m_c, other);
+    xcb_flush(m_c);
+}
+
+void TestTimerPanelX11::floatingAtEveryShowing()
+{
+    AppStateFixture f;
+    AppState &state = f.start();
+    QQmlEngine engine;
+    ViewSetup::prepareEngine(engine, &f.iconCache);
+    const X11FloatingWindowSetup setup;
+
+    // The toast: a message, its end, and again, three times.
+    QQuickWindow *toastWindow = nullptr;
+    FloatingToastController toast(
+        f.clock,
+        [&](FloatingToastController &controller) -> std::unique_ptr<QObject> {
+            auto window = FloatingWindowLoader::load(engine, QUrl(u"qrc:/Tarnwick/Views/Window/ToastWindow.qml"_qs),
+                                                     {{u"controller"_qs, QVariant::fromValue(&controller)}}, setup,
+                                                     true);
+            toastWindow = window.get();
+            return window;
+        },
+        [] { return std::optional<QRect>(QGuiApplication::primaryScreen()->availableGeometry()); });
+    for (int showing = 1; showing <= 3; ++showing) {
+        toast.show(u"第 %1 条消息"_qs.arg(showing));
+        QVERIFY(toastWindow);
+        verifyFloating(xcb_window_t(toastWindow->winId()), u"toast, showing %1"_qs.arg(showing));
+        f.clock.advanceBy(2100ms);
+        QTRY_VERIFY_WITH_TIMEOUT(!viewable(xcb_window_t(toastWindow->winId())), 10000);
+    }
+
+    // The timer panel: a session shows it, hiding its only line hides it, the next session shows it again.
+    TimerPanelWindow *panel = nullptr;
+    FloatingTimerPanelController controller(
+        state.sessionManager(), state,
+        [&](FloatingTimerPanelController &c) -> std::unique_ptr<TimerPanelSurface> {
+            auto window = TimerPanelWindow::make(engine, c.rows(), setup);
+            panel = window.get();
+            return window;
+        },
+        [] { return std::optional<QRect>(QGuiApplication::primaryScreen()->availableGeometry()); });
+    for (int showing = 1; showing <= 3; ++showing) {
+        FocusSession s;
+        s.bundleID = u"app.%1"_qs.arg(showing);
+        s.appName = u"应用 %1"_qs.arg(showing);
+        s.deadline = f.clock.now() + 25min;
+        state.sessionManager().begin(s);
+        QVERIFY(panel);
+        verifyFloating(xcb_window_t(panel->winId()), u"timer panel, showing %1"_qs.arg(showing));
+        QCOMPARE(controller.rows().count(), 1);
+        controller.rows().close(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!viewable(xcb_window_t(panel->winId())), 10000);
+    }
+}
+
+void TestTimerPanelX11::opaqueWithoutCompositing()
+{
+    ViewTest shots(u"tst_timerpanelx11"_qs);
+    AppStateFixture f;
+    AppState &state = f.start();
+    QQmlEngine engine;
+    ViewSetup::prepareEngine(engine, &f.iconCache);
+    const X11FloatingWindowSetup setup;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // Openbox alone composites nothing.
+    QVERIFY(!cardinals(m_root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).isEmpty());
+
+    QQuickWindow *toastWindow = nullptr;
+    FloatingToastController toast(
+        f.clock,
+        [&](FloatingToastController &controller) -> std::unique_ptr<QObject> {
+            auto window = FloatingWindowLoader::load(engine, QUrl(u"qrc:/Tarnwick/Views/Window/ToastWindow.qml"_qs),
+                                                     {{u"controller"_qs, QVariant::fromValue(&controller)}}, setup,
+                                                     true);
+            toastWindow = window.get();
+            return window;
+        },
+        [area] { return std::optional<QRect>(area); });
+    TimerPanelWindow *panel = nullptr;
+    FloatingTimerPanelController controller(
+        state.sessionManager(), state,
+        [&](FloatingTimerPanelController &c) -> std::unique_ptr<TimerPanelSurface> {
+            auto window = TimerPanelWindow::make(engine, c.rows(), setup);
+            panel = window.get();
+            return window;
+        },
+        [area] { return std::optional<QRect>(area); });
+
+    // White windows under both, so that what shows around their shapes is plain to see.
+    const QRect toastFrame = FloatingToastController::frameIn(area);
+    const xcb_window_t underToast = makeWhiteWindow(toastFrame.adjusted(-100, -40, 100, 0));
+    const xcb_window_t underPanel = makeWhiteWindow(QRect(area.right() - 420, 0, 420, 300));
+    QTRY_VERIFY_WITH_TIMEOUT(cardinals(m_root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW).contains(underPanel), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(cardinals(m_root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW).contains(underToast), 10000);
+    for (xcb_window_t w : {underToast, underPanel}) {
+        // Openbox places new windows; put them back where asked.
+        const quint32 place[] = {quint32(w == underToast ? toastFrame.x() - 100 : area.right() - 420),
+                                 quint32(w == underToast ? toastFrame.y() - 40 : 0)};
+        xcb_configure_window(m_c, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+    }
+    xcb_flush(m_c);
+    QTest::qWait(300);
+
+    toast.show(u"已添加 3 个应用到「学习」"_qs);
+    FocusSession s;
+    s.bundleID = u"tv.danmaku.bili"_qs;
+    s.appName = u"哔哩哔哩"_qs;
+    s.deadline = f.clock.now() + 25min;
+    state.sessionManager().begin(s);
+    QVERIFY(toastWindow && panel);
+    QTRY_VERIFY_WITH_TIMEOUT(viewable(xcb_window_t(toastWindow->winId())), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(viewable(xcb_window_t(panel->winId())), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(toastWindow->contentItem()->childItems().first()->opacity(), 1.0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->size() == panel->contentSize(), 10000);
+    QTest::qWait(300);
+    auto *capsule = toastWindow->property("surface").value<QQuickItem *>();
+    QVERIFY(capsule);
+    const QRect capsuleRect =
+        capsule->mapRectToScene(QRectF(0, 0, capsule->width(), capsule->height())).toRect().translated(toastWindow->position());
+    const QRect panelRect = panel->geometry();
+    QGuiApplication::primaryScreen()->grabWindow(0, area.right() - 420, 0, 420, 300)
+        .save(shots.screenshotDir() + u"/panel-without-compositing.png"_qs);
+    QGuiApplication::primaryScreen()->grabWindow(0, toastFrame.x() - 100, toastFrame.y() - 40, toastFrame.width() + 200,
+                                                 toastFrame.height() + 40)
+        .save(shots.screenshotDir() + u"/toast-without-compositing.png"_qs);
+
+    // Around the shapes the white window shows, not black; inside them the surface's grey.
+    const QRgb white = qRgb(255, 255, 255);
+    const QRgb surface = qRgb(0xEC, 0xEC, 0xEC);
+    QCOMPARE(pixelAt(panelRect.topLeft()), white);
+    QCOMPARE(pixelAt(panelRect.bottomRight()), white);
+    QCOMPARE(pixelAt(panelRect.topLeft() + QPoint(8, 40)), surface);
+    QCOMPARE(pixelAt(toastFrame.topLeft() + QPoint(2, 2)), white);
+    QCOMPARE(pixelAt(capsuleRect.topLeft()), white);
+    QCOMPARE(pixelAt(QPoint(capsuleRect.left() + 4, capsuleRect.center().y())), surface);
+    QCOMPARE(pixelAt(QPoint(capsuleRect.center().x(), capsuleRect.top() + 3)), surface);
+
+    // A compositing manager takes the screen's selection: from the next showing the toast is clear around its shape
+    // again (the compositor draws it smooth), and without it once more opaque.
+    const xcb_window_t owner = makeOtherWindow();
+    const xcb_atom_t selection = atom("_NET_WM_CM_S0");
+    xcb_set_selection_owner(m_c, owner, selection, XCB_CURRENT_TIME);
+    xcb_flush(m_c);
+    QTRY_VERIFY_WITH_TIMEOUT(setup.composited(*toastWindow), 5000);
+    f.clock.advanceBy(2100ms);
+    QTRY_VERIFY_WITH_TIMEOUT(!toastWindow->isVisible(), 5000);
+    toast.show(u"又一条消息"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(toastWindow->isVisible(), 5000);
+    QVERIFY(toastWindow->mask().isEmpty());
+    xcb_set_selection_owner(m_c, XCB_WINDOW_NONE, selection, XCB_CURRENT_TIME);
+    xcb_flush(m_c);
+    QTRY_VERIFY_WITH_TIMEOUT(!setup.composited(*toastWindow), 5000);
+    f.clock.advanceBy(2100ms);
+    QTRY_VERIFY_WITH_TIMEOUT(!toastWindow->isVisible(), 5000);
+    toast.show(u"再一条消息"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(toastWindow->isVisible(), 5000);
+    QVERIFY(!toastWindow->mask().isEmpty());
+
+    for (xcb_window_t w : {underToast, underPanel, owner})
+        xcb_destroy_window(m_c, w);
     xcb_flush(m_c);
 }
 
