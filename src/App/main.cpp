@@ -208,6 +208,8 @@ int main(int argc, char *argv[])
     std::unique_ptr<QQuickWindow> startWindow = TarnwickApp::makeWindow(preferences);
     startWindow->show();
     flushToDisplay();
+    // Every window's icon, the error window's too; drawn once the launcher window's map request is out.
+    QGuiApplication::setWindowIcon(TarnwickApp::programIcon());
     auto madeEngine = std::make_unique<QQmlApplicationEngine>();
     QQmlApplicationEngine &engine = *madeEngine;
     ViewSetup::prepareEngine(engine, nullptr);

@@ -3,9 +3,13 @@
 #include "appstate.h"
 #include "preferences.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QSvgRenderer>
 
 TarnwickApp::TarnwickApp(AppState &state, QQmlEngine &engine, QUrl contentUrl, std::function<void()> terminate,
                          QObject *parent)
@@ -29,6 +33,25 @@ QSize TarnwickApp::defaultWindowSize(const Preferences &preferences)
     const int c = storedColumns >= 5 && storedColumns <= 12 ? int(storedColumns) : 7;
     const int r = storedRows >= 2 && storedRows <= 8 ? int(storedRows) : 4;
     return QSize((c - 1) * 30 + c * 110 + 80, (r - 1) * 20 + r * 114 + 44 + 203);
+}
+
+QIcon TarnwickApp::programIcon()
+{
+    // Drawn here at the sizes task lists, switchers and title bars take, rather than through Qt's SVG icon plugin,
+    // whose loading would hold back the window's first showing.
+    QSvgRenderer renderer(QStringLiteral(":/tarnwick/tarnwick.svg"));
+    QIcon icon;
+    if (!renderer.isValid())
+        return icon;
+    for (int side : {16, 22, 24, 32, 48, 64, 128}) {
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(QPixmap::fromImage(std::move(image)));
+    }
+    return icon;
 }
 
 std::unique_ptr<QQuickWindow> TarnwickApp::makeWindow(const Preferences &preferences)

@@ -2,6 +2,7 @@
 
 #include "appdelegate.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -52,6 +53,10 @@ public:
     [[nodiscard]] QQuickItem *content() const { return m_content; }
     // The loader's errors when the content could not be made.
     [[nodiscard]] const QString &windowError() const { return m_windowError; }
+
+    // The program's own icon (the one installed beside its desktop entry), for every window it shows: task lists,
+    // window switchers and title bars show it.
+    [[nodiscard]] static QIcon programIcon();
 
     // The window's first size from the stored columns and rows at icon scale 1: 1030 x 763 with nothing stored.
     [[nodiscard]] static QSize defaultWindowSize(const Preferences &preferences);
