@@ -78,8 +78,8 @@ void DBusNotifications::notify(const QString &title, const QString &body)
 {
     auto call = QDBusMessage::createMethodCall(service.toString(), path.toString(), service.toString(),
                                                QStringLiteral("Notify"));
-    const QVariantMap hints{{u"sound-name"_qs, soundName.toString()}};
-    call << appName.toString() << uint(0) << QString() << title << body << QStringList() << hints << int(-1);
+    const QVariantMap hints{{u"sound-name"_qs, soundName.toString()}, {u"desktop-entry"_qs, desktopEntry.toString()}};
+    call << appName.toString() << uint(0) << appIcon.toString() << title << body << QStringList() << hints << int(-1);
     m_bus.asyncCall(call);
 }
 

@@ -1,3 +1,4 @@
+#include "appidentity.h"
 #include "linux/dbusnotifications.h"
 #include "privatebus.h"
 
@@ -79,6 +80,10 @@ void TestDBusNotifications::postsEveryCallAsANewNotification()
     for (const auto &call : std::as_const(fake.calls)) {
         QCOMPARE(call.appName, u"Tarnwick"_qs);
         QCOMPARE(call.replacesID, 0u);
+        // The desktop ties it to the program's icon and to what the user set for the program's notifications.
+        QCOMPARE(call.icon, u"tarnwick"_qs);
+        QCOMPARE(call.hints.value(u"desktop-entry"_qs).toString(), u"tarnwick"_qs);
+        QCOMPARE(call.hints.value(u"desktop-entry"_qs).toString(), AppIdentity::bundleID());
         QCOMPARE(call.summary, u"还有 15 秒"_qs);
         QCOMPARE(call.body, u"计算器即将按时退出，请保存正在编辑的内容"_qs);
         QVERIFY(call.actions.isEmpty());
