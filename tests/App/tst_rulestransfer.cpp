@@ -1,6 +1,7 @@
 #include "appgroup.h"
 #include "appstatefixture.h"
 #include "fake/fakesystemsettings.h"
+#include "floatingtoastcontroller.h"
 #include "quitplan.h"
 #include "../support/recordingrearm.h"
 #include "restrictionrule.h"
@@ -389,11 +390,14 @@ void TestRulesTransfer::notificationSettingsFallBack_data()
     QTest::addColumn<bool>("refuseNotifications");
     QTest::addColumn<bool>("refuseSettings");
     QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("toast");
 
-    QTest::newRow("the notification page opens") << false << false << QStringList{u"notifications"_s};
+    QTest::newRow("the notification page opens") << false << false << QStringList{u"notifications"_s} << QString();
     QTest::newRow("refused: the settings program")
-        << true << false << QStringList{u"notifications"_s, u"settings"_s};
-    QTest::newRow("both refused: nothing more") << true << true << QStringList{u"notifications"_s, u"settings"_s};
+        << true << false << QStringList{u"notifications"_s, u"settings"_s} << QString();
+    // As the banner's "去开启" does on a desktop without a settings program we know.
+    QTest::newRow("both refused: the toast says so")
+        << true << true << QStringList{u"notifications"_s, u"settings"_s} << u"未能打开通知设置，请在桌面设置中开启"_s;
 }
 
 void TestRulesTransfer::notificationSettingsFallBack()
@@ -401,11 +405,16 @@ void TestRulesTransfer::notificationSettingsFallBack()
     QFETCH(bool, refuseNotifications);
     QFETCH(bool, refuseSettings);
     QFETCH(QStringList, calls);
+    QFETCH(QString, toast);
     FakeSystemSettings settings;
     settings.refuseNotificationSettings(refuseNotifications);
     settings.refuseSettings(refuseSettings);
-    SettingsActions::openNotificationSettings(settings);
+    VirtualClock clock;
+    FloatingToastController toasts(clock);
+    SettingsActions::openNotificationSettings(settings, toasts);
     QCOMPARE(settings.calls(), calls);
+    QCOMPARE(toasts.message(), toast);
+    QCOMPARE(toasts.isShown(), !toast.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRulesTransfer)

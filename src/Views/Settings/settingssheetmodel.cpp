@@ -123,5 +123,5 @@ void SettingsSheetModel::openSupervision()
 void SettingsSheetModel::openNotificationSettings()
 {
     if (m_state && m_state->systemSettings)
-        SettingsActions::openNotificationSettings(*m_state->systemSettings);
+        SettingsActions::openNotificationSettings(*m_state->systemSettings, m_state->toast());
 }

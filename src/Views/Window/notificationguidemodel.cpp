@@ -1,8 +1,7 @@
 #include "notificationguidemodel.h"
 
 #include "appstate.h"
-#include "floatingtoastcontroller.h"
-#include "systemsettings.h"
+#include "settingsactions.h"
 
 NotificationGuideModel::NotificationGuideModel(AppState &state, SystemSettings &settings, QObject *parent)
     : QObject(parent)
@@ -14,11 +13,7 @@ NotificationGuideModel::NotificationGuideModel(AppState &state, SystemSettings &
 void NotificationGuideModel::openSettings()
 {
     Q_EMIT dismissRequested();
-    if (m_settings.openNotificationSettings() == OpenResult::started)
-        return;
-    if (m_settings.openSettings() == OpenResult::started)
-        return;
-    m_state.toast().show(QString::fromUtf16(refusedText));
+    SettingsActions::openNotificationSettings(m_settings, m_state.toast());
 }
 
 void NotificationGuideModel::close()

@@ -268,6 +268,11 @@ private Q_SLOTS:
         QCOMPARE(m.systemSettings.calls(), (QStringList{u"notifications"_s, u"settings"_s}));
         QVERIFY(m.state().showSettings());
         QCOMPARE(m.state().toast().message(), QString());
+        // A desktop whose settings program we do not know: the toast says so, as the banner's "去开启" does.
+        m.systemSettings.refuseSettings();
+        m.clickItem(u"openNotificationsButton"_s);
+        QCOMPARE(m.state().toast().message(), u"未能打开通知设置，请在桌面设置中开启"_s);
+        QVERIFY(m.state().showSettings());
 
         m.state().supervisionInitialTab = SupervisionTab::quit;
         m.clickItem(u"openSupervisionButton"_s);

@@ -1,7 +1,7 @@
 #include "fake/virtualclock.h"
 #include "floatingtoastcontroller.h"
 #include "floatingwindowloader.h"
-#include "notificationguidemodel.h"
+#include "settingsactions.h"
 #include "floatingwindowsetup.h"
 #include "viewsetup.h"
 #include "viewtest.h"
@@ -89,7 +89,7 @@ void TestToastWindow::showsPlacesAndHides()
     QVERIFY(capsule->width() < 300);
 
     // The program's own longest fixed message, the one for notification settings that cannot be opened, fits whole.
-    toast.show(QString::fromUtf16(NotificationGuideModel::refusedText));
+    toast.show(QString::fromUtf16(SettingsActions::notificationSettingsRefusedText));
     QTRY_COMPARE(content->opacity(), 1.0);
     QVERIFY(!label->property("truncated").toBool());
 
