@@ -56,11 +56,20 @@ void hideAfterLaunch(const AppState::Seams &seams)
         seams.activation.hide();
 }
 
+// A launch the system refused (an entry that starts only over D-Bus, a program that is not installed) would change
+// nothing on screen: the toast says so.
+void sayRefused(AppState &state, const AppInfo &app)
+{
+    state.toast().show(u"打开失败：无法启动「"_qs + app.name + u"」"_qs);
+}
+
 // A launch that started nothing leaves the launcher where the user is.
 void launchThenHide(AppState &state, const AppInfo &app)
 {
-    if (state.launcher().launch(app) == AppLauncher::LaunchResult::refused)
+    if (state.launcher().launch(app) == AppLauncher::LaunchResult::refused) {
+        sayRefused(state, app);
         return;
+    }
     hideAfterLaunch(state.seams());
 }
 
@@ -234,6 +243,8 @@ void AppState::startFocusSession(const AppInfo &app, int minutes, const std::opt
     setPendingFocusApp(std::nullopt);
     if (started)
         hideAfterLaunch(m_seams);
+    else
+        sayRefused(*this, app);
 }
 
 void AppState::togglePin(const AppInfo &app)

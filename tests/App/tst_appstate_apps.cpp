@@ -202,6 +202,48 @@ private Q_SLOTS:
         QCOMPARE(s.store().meta(app) ? s.store().meta(app)->launchCount() : 0, outcome == u"open" && !refused ? 1 : 0);
     }
 
+    void refusedLaunchesSaySo_data()
+    {
+        QTest::addColumn<QString>("road"); // launch, skip, session
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<int>("hides");
+
+        const QString said = u"打开失败：无法启动「Alpha」"_qs;
+        QTest::newRow("a click: started") << "launch" << false << QString() << 1;
+        QTest::newRow("a click: refused") << "launch" << true << said << 0;
+        QTest::newRow("opened without a session: refused") << "skip" << true << said << 0;
+        QTest::newRow("a focus session: started") << "session" << false << QString() << 1;
+        // The session runs all the same; only the opening failed.
+        QTest::newRow("a focus session: refused") << "session" << true << said << 0;
+    }
+    void refusedLaunchesSaySo()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, refused);
+        QFETCH(QString, toast);
+        QFETCH(int, hides);
+
+        Apps s;
+        s.f.preferences.setBool(u"hideAfterLaunch"_qs, true);
+        if (refused)
+            s.f.opener.refuse(byID(alpha).path());
+        const AppInfo info = byID(alpha);
+        if (road == u"launch")
+            s.state->requestLaunch(info);
+        else if (road == u"skip")
+            s.state->skipFocusAndLaunch(info);
+        else
+            s.state->startFocusSession(info, 25, std::nullopt, std::nullopt);
+
+        QCOMPARE(s.f.opener.requests(), QStringList{openRequest(alpha)});
+        QCOMPARE(s.state->toast().message(), toast);
+        QCOMPARE(s.state->toast().isShown(), !toast.isEmpty());
+        QCOMPARE(s.f.activation.hideCount(), hides);
+        if (road == u"session")
+            QCOMPARE(s.state->sessionManager().sessions().size(), 1);
+    }
+
     void promptShowsTheLoanEnd()
     {
         Apps s;
