@@ -7,19 +7,43 @@
 
 namespace {
 
-// The slider's interface, with the attached text as its value.
-class SliderWithValueText : public QAccessibleObject, public QAccessibleValueInterface, public QAccessibleActionInterface
+// A property of the item's `Accessible` attached object, which is one of its children.
+QVariant accessibleProperty(const QQuickItem *item, const char *name)
+{
+    for (const QObject *child : item->children()) {
+        if (child->inherits("QQuickAccessibleAttached"))
+            return child->property(name);
+    }
+    return {};
+}
+
+QObject *accessibleAttached(const QQuickItem *item)
+{
+    for (QObject *child : item->children()) {
+        if (child->inherits("QQuickAccessibleAttached"))
+            return child;
+    }
+    return nullptr;
+}
+
+// The item's interface, with the attached text as its value.
+class ItemWithValueText : public QAccessibleObject, public QAccessibleValueInterface, public QAccessibleActionInterface
 {
 public:
-    explicit SliderWithValueText(QQuickItem *slider)
-        : QAccessibleObject(slider)
+    explicit ItemWithValueText(QQuickItem *item)
+        : QAccessibleObject(item)
     {
     }
 
     [[nodiscard]] QQuickItem *item() const { return static_cast<QQuickItem *>(object()); }
 
     [[nodiscard]] QWindow *window() const override { return item()->window(); }
-    [[nodiscard]] QAccessible::Role role() const override { return QAccessible::Slider; }
+    [[nodiscard]] QAccessible::Role role() const override
+    {
+        const auto given = QAccessible::Role(accessibleProperty(item(), "role").toInt());
+        return given == QAccessible::NoRole ? QAccessible::Slider : given;
+    }
+    [[nodiscard]] bool isCheckBox() const { return role() == QAccessible::CheckBox; }
 
     [[nodiscard]] QAccessible::State state() const override
     {
@@ -29,6 +53,10 @@ public:
         s.disabled = !item()->isEnabled();
         s.invisible = !item()->isVisible();
         s.offscreen = !item()->window() || !item()->window()->isVisible();
+        if (isCheckBox()) {
+            s.checkable = true;
+            s.checked = accessibleProperty(item(), "checked").toBool();
+        }
         return s;
     }
 
@@ -39,8 +67,8 @@ public:
             if (const AccessibleValueText *attached = AccessibleValueText::of(item()))
                 return attached->text();
             return item()->property("value").toString();
-        case QAccessible::Name: return accessibleProperty("name");
-        case QAccessible::Description: return accessibleProperty("description");
+        case QAccessible::Name: return accessibleProperty(item(), "name").toString();
+        case QAccessible::Description: return accessibleProperty(item(), "description").toString();
         default: return {};
         }
     }
@@ -73,7 +101,7 @@ public:
 
     void *interface_cast(QAccessible::InterfaceType t) override
     {
-        if (t == QAccessible::ValueInterface)
+        if (t == QAccessible::ValueInterface && !isCheckBox())
             return static_cast<QAccessibleValueInterface *>(this);
         if (t == QAccessible::ActionInterface)
             return static_cast<QAccessibleActionInterface *>(this);
@@ -92,12 +120,20 @@ public:
 
     [[nodiscard]] QStringList actionNames() const override
     {
+        if (isCheckBox())
+            return {toggleAction(), pressAction()};
         return {increaseAction(), decreaseAction()};
     }
     void doAction(const QString &name) override
     {
-        if (name != increaseAction() && name != decreaseAction())
+        if (!actionNames().contains(name))
             return;
+        if (isCheckBox()) {
+            // The item's handler of the action does what a click does.
+            if (QObject *attached = accessibleAttached(item()))
+                QMetaObject::invokeMethod(attached, name == toggleAction() ? "toggleAction" : "pressAction");
+            return;
+        }
         QMetaObject::invokeMethod(item(), name == increaseAction() ? "increase" : "decrease");
         moved();
     }
@@ -106,35 +142,25 @@ public:
 private:
     // The slider's owner writes what the user sets when the slider reports a move.
     void moved() const { QMetaObject::invokeMethod(item(), "moved"); }
-
-    // A property of the item's `Accessible` attached object, which is one of its children.
-    [[nodiscard]] QString accessibleProperty(const char *name) const
-    {
-        for (const QObject *child : item()->children()) {
-            if (child->inherits("QQuickAccessibleAttached"))
-                return child->property(name).toString();
-        }
-        return {};
-    }
 };
 
-QAccessibleInterface *sliderWithValueText(const QString &, QObject *object)
+QAccessibleInterface *itemWithValueText(const QString &, QObject *object)
 {
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item || !AccessibleValueText::of(item))
         return nullptr;
-    return new SliderWithValueText(item);
+    return new ItemWithValueText(item);
 }
 
 } // namespace
 
-AccessibleValueText::AccessibleValueText(QObject *slider)
-    : QObject(slider)
+AccessibleValueText::AccessibleValueText(QObject *item)
+    : QObject(item)
 {
     // After Qt Quick's own factory, which is installed when its module loads: the last factory installed is asked
     // first.
     [[maybe_unused]] static const bool installed = [] {
-        QAccessible::installFactory(&sliderWithValueText);
+        QAccessible::installFactory(&itemWithValueText);
         return true;
     }();
 }
@@ -145,7 +171,9 @@ void AccessibleValueText::setText(const QString &text)
         return;
     m_text = text;
     Q_EMIT textChanged();
-    if (auto *item = qobject_cast<QQuickItem *>(parent()); item && QAccessible::isActive()) {
+    // A check box tells of its change by its checked state, which Qt Quick announces.
+    auto *item = qobject_cast<QQuickItem *>(parent());
+    if (item && QAccessible::isActive() && item->metaObject()->indexOfProperty("value") >= 0) {
         QAccessibleValueChangeEvent event(item, item->property("value"));
         QAccessible::updateAccessibility(&event);
     }
@@ -156,7 +184,7 @@ AccessibleValueText *AccessibleValueText::of(QObject *object)
     return qobject_cast<AccessibleValueText *>(qmlAttachedPropertiesObject<AccessibleValueText>(object, false));
 }
 
-AccessibleValueText *AccessibleValueText::qmlAttachedProperties(QObject *slider)
+AccessibleValueText *AccessibleValueText::qmlAttachedProperties(QObject *item)
 {
-    return new AccessibleValueText(slider);
+    return new AccessibleValueText(item);
 }

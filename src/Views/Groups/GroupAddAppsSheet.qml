@@ -72,8 +72,10 @@ FocusScope {
                     enabled: !isMember
                     Accessible.role: Accessible.CheckBox
                     Accessible.name: name
-                    Accessible.description: accessibleValue
                     Accessible.checked: checked
+                    Accessible.onToggleAction: sheet.model.toggle(row.index)
+                    Accessible.onPressAction: sheet.model.toggle(row.index)
+                    AccessibleValueText.text: accessibleValue
 
                     Rectangle {
                         anchors.fill: parent

@@ -3,6 +3,7 @@
 #include "appstatefixture.h"
 #include "viewtest.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void returnAddsAndEscapeCloses_data();
     void returnAddsAndEscapeCloses();
     void noAppsShowTheEmptyStateAtOnce();
+    void rowsTellTheirValue();
     void tileRecoloursAndLifts_data();
     void tileRecoloursAndLifts();
 
@@ -114,6 +116,52 @@ void TestGroupAddAppsView::checkSearchAndBadges()
     QCOMPARE(button->property("text").toString(), u"添加 4 个应用"_qs);
     m_test->click(ViewTest::centreOf(m_test->item(u"clearAll"_qs)));
     QCOMPARE(button->property("text").toString(), u"添加 2 个应用"_qs);
+}
+
+// A row is a check box named by the shown name whose value says whether it is checked or already a member; its
+// toggle action checks it as a click does.
+void TestGroupAddAppsView::rowsTellTheirValue()
+{
+    QAccessible::setActive(true);
+    m_fixture->finishScan(someApps());
+    m_fixture->state->setAlias(u"微信"_qs, app(u"com.example.wechat"_qs, u"WeChat"_qs));
+    QVERIFY2(loadSheet(), qPrintable(m_test->errors()));
+    const auto row = [&](const QString &id) {
+        return QAccessible::queryAccessibleInterface(m_test->item(u"row_com.example."_qs + id));
+    };
+    struct Expected
+    {
+        QString id, name, value;
+        bool checked;
+    };
+    const auto verifyRows = [&](const QList<Expected> &rows) {
+        for (const Expected &e : rows) {
+            QAccessibleInterface *iface = row(e.id);
+            QVERIFY2(iface, qPrintable(e.id));
+            QCOMPARE(iface->role(), QAccessible::CheckBox);
+            QCOMPARE(iface->text(QAccessible::Name), e.name);
+            QCOMPARE(iface->text(QAccessible::Value), e.value);
+            QCOMPARE(iface->text(QAccessible::Description), QString());
+            QVERIFY(iface->state().checkable);
+            QCOMPARE(bool(iface->state().checked), e.checked);
+        }
+    };
+    verifyRows({{u"alpha"_qs, u"Alpha"_qs, u"未勾选"_qs, false},
+                {u"wechat"_qs, u"微信"_qs, u"未勾选"_qs, false},
+                {u"mail"_qs, u"Mail"_qs, u"已在分组"_qs, false}});
+
+    m_test->click(ViewTest::centreOf(m_test->item(u"row_com.example.alpha"_qs)));
+    QAccessibleActionInterface *actions = row(u"wechat"_qs)->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    QVERIFY(!row(u"wechat"_qs)->valueInterface()); // a check box has no number
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    verifyRows({{u"alpha"_qs, u"Alpha"_qs, u"已勾选"_qs, true},
+                {u"wechat"_qs, u"微信"_qs, u"已勾选"_qs, true},
+                {u"mail"_qs, u"Mail"_qs, u"已在分组"_qs, false}});
+    QCOMPARE(m_test->item(u"addButton"_qs)->property("text").toString(), u"添加 2 个应用"_qs);
+    row(u"alpha"_qs)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    verifyRows({{u"alpha"_qs, u"Alpha"_qs, u"未勾选"_qs, false}});
 }
 
 void TestGroupAddAppsView::returnAddsAndEscapeCloses_data()
