@@ -40,6 +40,11 @@ FirstGridScreenshot::FirstGridScreenshot(AppState &state, IconCache &icons, QStr
 {
 }
 
+void FirstGridScreenshot::prepareWindow(QWindow &window)
+{
+    window.setFlag(Qt::WindowTransparentForInput);
+}
+
 void FirstGridScreenshot::watch(QQuickWindow *window)
 {
     m_window = window;

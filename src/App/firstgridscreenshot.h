@@ -10,6 +10,7 @@ class AppState;
 class IconCache;
 class QQuickWindow;
 class QTimer;
+class QWindow;
 
 // The program's screenshot mode (--screenshot FILE): once the first scan is done, the icons of the apps on the
 // first page are loaded and no image of the window is still loading, it lets the window draw them, grabs it, writes
@@ -20,6 +21,10 @@ class FirstGridScreenshot : public QObject
     Q_OBJECT
 public:
     FirstGridScreenshot(AppState &state, IconCache &icons, QString path, QObject *parent = nullptr);
+
+    // Before the window first shows: it takes no pointer input, so that the picture is the same wherever the pointer
+    // rests (a tile under it would be caught hovered, mid-lift).
+    static void prepareWindow(QWindow &window);
 
     // Starts watching `window`, which shows the grid.
     void watch(QQuickWindow *window);

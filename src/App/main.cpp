@@ -206,6 +206,8 @@ int main(int argc, char *argv[])
     // The launcher window shows at once, empty, before the QML engine is made; its content comes once the state is
     // made and its QML is read.
     std::unique_ptr<QQuickWindow> startWindow = TarnwickApp::makeWindow(preferences);
+    if (!screenshotPath.isEmpty())
+        FirstGridScreenshot::prepareWindow(*startWindow);
     startWindow->show();
     flushToDisplay();
     // Every window's icon, the error window's too; drawn once the launcher window's map request is out.
