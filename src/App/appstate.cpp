@@ -60,7 +60,30 @@ void AppState::assign(T &field, const T &value, Signal signal)
     announceChange();
 }
 
+AppState::StoreOpening AppState::openStore(Clock &clock, const std::optional<QString> &dataBaseFolder, bool inMemory)
+{
+    const QString dataFolder = dataBaseFolder ? DataLocation::dataFolderIn(*dataBaseFolder) : DataLocation::dataFolder();
+    ContainerResult opened = PersistenceController::makeContainer(
+        inMemory, [&clock] { return clock.now(); }, dataBaseFolder);
+    const QString storeFile =
+        inMemory ? QString() : QDir(dataFolder).filePath(PersistenceController::storeFileName.toString());
+    if (!opened.container) {
+        const StoreOpenError error = opened.error.value_or(StoreOpenError::cannotOpen);
+        return {nullptr, error, error == StoreOpenError::folderUnavailable ? dataFolder : storeFile};
+    }
+    return {std::move(opened.container), std::nullopt, storeFile};
+}
+
 AppState::CreateResult AppState::create(Seams seams)
+{
+    // 4. The store; without it the program cannot run. Opening it first changes nothing that steps 1 to 3 make.
+    StoreOpening opened = openStore(seams.clock, seams.dataBaseFolder, seams.storeInMemory);
+    if (!opened.store)
+        return {nullptr, opened.error, opened.storeFilePath};
+    return create(std::move(seams), std::move(opened.store));
+}
+
+AppState::CreateResult AppState::create(Seams seams, std::unique_ptr<StoreContainer> store)
 {
     std::unique_ptr<AppState> state(new AppState(std::move(seams)));
     AppState &s = *state;
@@ -75,18 +98,8 @@ AppState::CreateResult AppState::create(Seams seams)
                                                 : DataLocation::dataFolder();
     s.m_sessionStore = std::make_unique<FocusSessionStore>(dataFolder);
 
-    // 4. The store; without it the program cannot run.
-    Clock &clock = z.clock;
-    ContainerResult opened = PersistenceController::makeContainer(
-        z.storeInMemory, [&clock] { return clock.now(); }, z.dataBaseFolder);
-    const QString storeFile = z.storeInMemory
-        ? QString()
-        : QDir(dataFolder).filePath(PersistenceController::storeFileName.toString());
-    if (!opened.container) {
-        const StoreOpenError error = opened.error.value_or(StoreOpenError::cannotOpen);
-        return {nullptr, error, error == StoreOpenError::folderUnavailable ? dataFolder : storeFile};
-    }
-    s.m_container = std::move(opened.container);
+    // 4. The store, opened by the caller.
+    s.m_container = std::move(store);
 
     // 5. Before anything else reads the store.
     PersistenceController::migrateGroupReferencesToStableID(s.m_container->mainContext());
@@ -233,6 +246,7 @@ AppState::CreateResult AppState::create(Seams seams)
     if (!s.m_graceOverrides.isEmpty() || !manager.sessions().isEmpty())
         s.timerPanel();
 
+    const QString storeFile = s.m_container->filePath();
     return {std::move(state), std::nullopt, storeFile};
 }
 

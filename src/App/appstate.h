@@ -187,8 +187,21 @@ public:
         QString storeFilePath;
     };
 
+    struct [[nodiscard]] StoreOpening
+    {
+        std::unique_ptr<StoreContainer> store; // none when it could not be opened
+        std::optional<StoreOpenError> error;
+        // The store file that was opened or could not be; the data folder when that could not be made.
+        QString storeFilePath;
+    };
+
+    // Opens the store as the start-up does (in the user's data folder unless a base folder is given, or in memory),
+    // for a caller that must know before anything shows whether the program can run.
+    static StoreOpening openStore(Clock &clock, const std::optional<QString> &dataBaseFolder, bool inMemory);
     // Runs the start-up. Fails only when the store cannot be opened; it never exits.
     static CreateResult create(Seams seams);
+    // The same over a store the caller opened; it cannot fail.
+    static CreateResult create(Seams seams, std::unique_ptr<StoreContainer> store);
     ~AppState() override;
 
     // --- Services owned for the whole run.

@@ -105,9 +105,12 @@ bool onRealDisplay()
 // Why the program cannot start, on stderr and, on a display, in the error window; the status to end with.
 int reportCannotStart(const QString &message, QGuiApplication &app)
 {
+    // The font warm-up may still run; it must be done before the application goes.
+    QThreadPool::globalInstance()->waitForDone();
     std::fprintf(stderr, "tarnwick: %s\n", qPrintable(message));
     if (!onRealDisplay())
         return 1;
+    QGuiApplication::setWindowIcon(TarnwickApp::programIcon());
     QQmlApplicationEngine engine;
     ViewSetup::prepareEngine(engine, nullptr);
     engine.setInitialProperties({{QStringLiteral("message"), message}});
@@ -203,6 +206,12 @@ int main(int argc, char *argv[])
     JsonFilePreferences preferences;
     Theme::applyAppAppearance(preferences);
 
+    // The store opens before the launcher window shows: a store that cannot be opened shows its error window alone.
+    SystemClock clock;
+    AppState::StoreOpening store = AppState::openStore(clock, std::nullopt, false);
+    if (!store.store)
+        return reportStoreFailure(*store.error, store.storeFilePath, app);
+
     // The launcher window shows at once, empty, before the QML engine is made; its content comes once the state is
     // made and its QML is read.
     std::unique_ptr<QQuickWindow> startWindow = TarnwickApp::makeWindow(preferences);
@@ -225,7 +234,6 @@ int main(int argc, char *argv[])
     const QStringList desktops = XdgEnvironment::currentDesktops(env);
     const QStringList languages = QLocale::system().uiLanguages();
 
-    SystemClock clock;
     LinuxTimerService timers(clock);
     // The caret holds still a while after the last input, so an idle window draws nothing.
     CaretBlink caretBlink(
@@ -341,7 +349,7 @@ int main(int argc, char *argv[])
         [&runningAppsKnown](std::function<void()> known) { runningAppsKnown = std::move(known); },
     };
 
-    AppState::CreateResult created = AppState::create(seams);
+    AppState::CreateResult created = AppState::create(seams, std::move(store.store));
     if (!created.state) {
         startWindow.reset();
         return reportStoreFailure(*created.error, created.storeFilePath, app);

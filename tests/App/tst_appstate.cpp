@@ -1,3 +1,4 @@
+#include "appgroup.h"
 #include "appstatefixture.h"
 #include "iconcache.h"
 #include "../support/applists.h"
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void timerPanelAtStart();
     void queuedWorkAfterStateIsGone();
     void storeThatCannotOpenIsReported();
+    void storeOpenedBeforeTheStart();
     void lazyMembersMadeOnce();
     void scanPublishAnnouncesThenWarmsIcons();
     void warmUpFollowsTheGridsOrder();
@@ -363,6 +365,41 @@ void TestAppState::storeThatCannotOpenIsReported()
     // Nothing was started: the scanner's search and the permission question stay untouched.
     QCoreApplication::processEvents();
     QVERIFY(f.notifications.requestedOptions().isEmpty());
+}
+
+// The program opens the store before its window shows and hands it to the start-up: the start-up runs over that very
+// store; one that cannot be opened is told as the start-up would tell it, before anything is made.
+void TestAppState::storeOpenedBeforeTheStart()
+{
+    {
+        AppStateFixture f;
+        QFile blocker(f.dataFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        AppState::StoreOpening opened = AppState::openStore(f.clock, f.dataDir.path(), false);
+        QVERIFY(!opened.store);
+        QCOMPARE(opened.error, StoreOpenError::folderUnavailable);
+        QCOMPARE(opened.storeFilePath, f.dataFolder());
+    }
+    AppStateFixture f;
+    f.seedStore([](StoreContext &context) {
+        context.insert(std::make_unique<AppGroup>(u"学习"_qs, 0, QStringList{u"org.example.alpha"_qs}));
+    });
+    AppState::StoreOpening opened = AppState::openStore(f.clock, f.dataDir.path(), false);
+    QVERIFY(opened.store);
+    QVERIFY(!opened.error);
+    QCOMPARE(opened.storeFilePath, f.dataFolder() + u"/Tarnwick.store"_qs);
+    StoreContainer *container = opened.store.get();
+    AppState::CreateResult result = AppState::create(f.seams(), std::move(opened.store));
+    QVERIFY(result.state);
+    QVERIFY(!result.error);
+    QCOMPARE(&result.state->container(), container);
+    QCOMPARE(result.storeFilePath, f.dataFolder() + u"/Tarnwick.store"_qs);
+    // The start-up ran over it: its groups are there, with the stable identifiers the start-up gives.
+    const QList<AppGroup *> groups = result.state->groups();
+    QCOMPARE(groups.size(), 1);
+    QVERIFY(groups.first()->stableID());
+    QCOMPARE(f.search.startCount(), 1);
 }
 
 void TestAppState::lazyMembersMadeOnce()

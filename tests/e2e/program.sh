@@ -8,7 +8,7 @@
 #  - a named pipe for the sessions file or the preferences does not hold up the start;
 #  - SIGTERM ends it at once with status 0;
 #  - a file where the data folder belongs, or a store file that is no database: status 1, one line naming it, the
-#    file untouched; on a display the error window (store-error.png).
+#    file untouched; on a display the error window (store-error.png) and no launcher window before it.
 # Usage (inside xvfb-run, from tests/run-isolated): program.sh <tarnwick> <xsession> <screenshot folder>
 set -uo pipefail
 tarnwick=$1 xsession=$2 shots=$3
@@ -164,6 +164,10 @@ else
 fi
 cmp -s "$XDG_DATA_HOME/Tarnwick" "$root/blocked.copy" && pass "the file is unchanged" || fail "the file changed"
 
+# Every window mapped meanwhile is noted: the error window alone, never the launcher window, not even for a moment.
+"$xsession" maps 30 > "$root/maps.txt" &
+watcher=$!
+wait_for 5 grep -q watching "$root/maps.txt" || fail "the map watcher did not start"
 "$tarnwick" > /dev/null 2> "$root/blocked-x.err" &
 errorrun=$!
 wait_for 15 bash -c "[[ \$('$xsession' count) == 1 ]]" || fail "no error window"
@@ -177,6 +181,9 @@ if wait_for 5 bash -c "! kill -0 $errorrun 2>/dev/null"; then
 else
     fail "the error window did not close"
 fi
+kill $watcher 2>/dev/null; wait $watcher 2>/dev/null
+mapped=$(grep -v watching "$root/maps.txt" | tr '\n' ' ')
+[[ $mapped == "460x200 " ]] && pass "only the error window was mapped" || fail "windows mapped: $mapped"
 cmp -s "$XDG_DATA_HOME/Tarnwick" "$root/blocked.copy" || fail "the file changed on a display"
 
 fresh_home damaged

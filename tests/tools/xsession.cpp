@@ -4,15 +4,19 @@
 //                              manager's close button does, and prints how many it asked
 //   xsession count             prints how many top-level windows that take WM_DELETE_WINDOW are on screen
 //   xsession active-pid        prints the _NET_WM_PID of the window manager's active window (0: none)
+//   xsession maps <seconds>    prints "<width>x<height>" for each top-level window mapped from now on, one line
+//                              each as it maps, for that many seconds (no window manager may reparent them)
 
 #include <QByteArray>
 #include <QImage>
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 
 namespace {
 
@@ -107,14 +111,48 @@ int closeAll(xcb_connection_t *c, const xcb_screen_t *screen, bool close)
     return 0;
 }
 
+int watchMaps(xcb_connection_t *c, const xcb_screen_t *screen, int seconds)
+{
+    const uint32_t mask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, mask);
+    xcb_flush(c);
+    // Says it watches once the server has the mask, so that a caller can start what it watches for.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    std::printf("watching\n");
+    std::fflush(stdout);
+    const int fd = xcb_get_file_descriptor(c);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
+            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+                const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(event);
+                xcb_get_geometry_reply_t *geometry =
+                    xcb_get_geometry_reply(c, xcb_get_geometry(c, map->window), nullptr);
+                if (geometry && !map->override_redirect)
+                    std::printf("%dx%d\n", int(geometry->width), int(geometry->height));
+                std::fflush(stdout);
+                std::free(geometry);
+            }
+            std::free(event);
+        }
+        if (xcb_connection_has_error(c))
+            return 1;
+        pollfd wait{fd, POLLIN, 0};
+        ::poll(&wait, 1, 50);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     const QByteArray command = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     const bool bare = command == "close" || command == "count" || command == "active-pid";
-    if (!(command == "shot" && argc == 3) && !(bare && argc == 2)) {
-        std::fprintf(stderr, "usage: xsession shot <file.png> | xsession close | xsession count | xsession active-pid\n");
+    const bool withArgument = command == "shot" || command == "maps";
+    if (!(withArgument && argc == 3) && !(bare && argc == 2)) {
+        std::fprintf(stderr, "usage: xsession shot <file.png> | xsession close | xsession count | xsession active-pid"
+                             " | xsession maps <seconds>\n");
         return 2;
     }
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
@@ -124,6 +162,7 @@ int main(int argc, char *argv[])
     }
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const int result = command == "shot"         ? shot(c, screen, argv[2])
+                       : command == "maps"       ? watchMaps(c, screen, std::atoi(argv[2]))
                        : command == "active-pid" ? activePid(c, screen)
                                                  : closeAll(c, screen, command == "close");
     xcb_disconnect(c);
