@@ -301,6 +301,9 @@ public:
     QPointer<QWindow> mainWindow;
     // The desktop's settings program, for the settings sheet; set by main.cpp, none in tests that do not need it.
     SystemSettings *systemSettings = nullptr;
+    // Whether the save dialog the desktop gives has itself asked before the user chose a file that exists (the
+    // desktop portal's always asks); the rules export then does not ask again. Set by main.cpp; unset: it did not.
+    std::function<bool()> saveDialogAsksBeforeReplacing;
 
     // The object-wide change notice, for views that changed what no published field shows.
     Q_INVOKABLE void announceChange();

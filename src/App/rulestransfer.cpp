@@ -34,17 +34,36 @@ QString toastText(SupervisionImportError error)
     return {};
 }
 
-// Qt 6.4's own file dialog hands back a typed name as a URL without a scheme; both forms name a local file.
-QString localPath(const QUrl &url)
+} // namespace
+
+QString RulesTransfer::chosenPath(const QUrl &file, const QUrl &folder)
 {
-    if (url.isLocalFile())
-        return url.toLocalFile();
-    if (url.scheme().isEmpty() && QDir::isAbsolutePath(url.path()))
-        return url.path();
-    return {};
+    if (file.isLocalFile())
+        return QDir::cleanPath(file.toLocalFile());
+    // Qt 6.4's own dialog: "<folder>/<typed>", which from the root folder starts with two slashes (read as a host).
+    if (!file.scheme().isEmpty())
+        return {};
+    const QString authority = file.authority();
+    const QString path = (authority.isEmpty() ? QString() : u"//"_s + authority) + file.path(QUrl::FullyDecoded);
+    if (!QDir::isAbsolutePath(path))
+        return {};
+    const QString shown = folder.isLocalFile() ? folder.toLocalFile()
+                          : folder.scheme().isEmpty() ? folder.path()
+                                                      : QString();
+    if (!shown.isEmpty() && QDir::isAbsolutePath(shown)) {
+        const QString prefix = shown.endsWith(u'/') ? shown : shown + u'/';
+        if (path.startsWith(prefix)) {
+            const QString typed = path.mid(prefix.size());
+            return QDir::cleanPath(QDir::isAbsolutePath(typed) ? typed : prefix + typed);
+        }
+    }
+    return QDir::cleanPath(path);
 }
 
-} // namespace
+QString RulesTransfer::exportFailedText(const QString &path)
+{
+    return u"导出失败：无法写入「"_s + QFileInfo(path).fileName() + u"」"_s;
+}
 
 RulesTransfer::RulesTransfer(QObject *parent)
     : QObject(parent)
@@ -124,14 +143,21 @@ bool RulesTransfer::prepareExport()
     return true;
 }
 
-void RulesTransfer::finishExport(const QUrl &file)
+void RulesTransfer::finishExport(const QUrl &file, const QUrl &folder)
 {
     const std::optional<QByteArray> bytes = std::exchange(m_prepared, std::nullopt);
-    const QString path = localPath(file);
+    const QString path = chosenPath(file, folder);
     if (!bytes || path.isEmpty())
         return;
-    // An earlier export (the same day gives the same name) is a backup the user may still need.
-    if (QFileInfo::exists(path)) {
+    // An earlier export (the same day gives the same name) is a backup the user may still need; once is enough to ask.
+    const bool dialogAsked = m_state && m_state->saveDialogAsksBeforeReplacing && m_state->saveDialogAsksBeforeReplacing();
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        if (m_state)
+            m_state->toast().show(exportFailedText(path));
+        return;
+    }
+    if (info.exists() && !dialogAsked) {
         setPendingReplace(PendingReplace{path, *bytes});
         return;
     }
@@ -140,8 +166,11 @@ void RulesTransfer::finishExport(const QUrl &file)
 
 void RulesTransfer::writeExport(const QString &path, const QByteArray &bytes)
 {
-    if (!AtomicFile::write(path, bytes))
+    if (!AtomicFile::write(path, bytes, AtomicFile::MissingFolders::refuse)) {
+        if (m_state)
+            m_state->toast().show(exportFailedText(path));
         return;
+    }
     setOutcomeLine(u"已导出："_s + QFileInfo(path).fileName());
 }
 
@@ -188,9 +217,9 @@ std::optional<QByteArray> RulesTransfer::readRulesFile(const QString &path)
     return std::move(file.bytes);
 }
 
-void RulesTransfer::beginImport(const QUrl &file)
+void RulesTransfer::beginImport(const QUrl &file, const QUrl &folder)
 {
-    const QString path = localPath(file);
+    const QString path = chosenPath(file, folder);
     if (!m_state || path.isEmpty())
         return;
     const std::optional<QByteArray> bytes = readRulesFile(path);

@@ -21,11 +21,12 @@ class SupervisionRearm;
 // (QML: set `state`) or by a test over its own re-arm. Main thread.
 //
 // Export: prepareExport() builds the bytes and says whether the save dialog should open; finishExport() writes them
-// to the chosen file, cancelExport() drops them. A chosen file that exists is never replaced unasked: finishExport()
-// then holds the bytes as the pending replace that the replace card asks about; confirmReplace() writes them,
-// cancelReplace() drops them and leaves the file as it was. Import: beginImport() reads and checks the chosen file and, when it
-// passes, holds it as the pending import the confirmation card shows; confirmImport() replaces the set-up with it,
-// cancelImport() drops it.
+// to the chosen file, cancelExport() drops them. The file is written where the user said, into a folder that exists,
+// or the toast says it could not be. A chosen file that exists is never replaced unasked: unless the dialog itself
+// asked (the desktop portal's does), finishExport() holds the bytes as the pending replace that the replace card asks
+// about; confirmReplace() writes them, cancelReplace() drops them and leaves the file as it was. Import: beginImport()
+// reads and checks the chosen file and, when it passes, holds it as the pending import the confirmation card shows;
+// confirmImport() replaces the set-up with it, cancelImport() drops it.
 class RulesTransfer : public QObject
 {
     Q_OBJECT
@@ -58,14 +59,15 @@ public:
     [[nodiscard]] static QUrl startFolder();
 
     Q_INVOKABLE bool prepareExport();
-    Q_INVOKABLE void finishExport(const QUrl &file);
+    // `folder`: the folder the dialog showed when the user accepted, which a typed name is relative to.
+    Q_INVOKABLE void finishExport(const QUrl &file, const QUrl &folder = {});
     Q_INVOKABLE void cancelExport();
     [[nodiscard]] bool hasPendingReplace() const { return m_pendingReplace.has_value(); }
     [[nodiscard]] QString replaceQuestion() const;
     Q_INVOKABLE void confirmReplace();
     Q_INVOKABLE void cancelReplace();
 
-    Q_INVOKABLE void beginImport(const QUrl &file);
+    Q_INVOKABLE void beginImport(const QUrl &file, const QUrl &folder = {});
     Q_INVOKABLE void confirmImport();
     Q_INVOKABLE void cancelImport();
 
@@ -74,6 +76,12 @@ public:
                                                   qsizetype fileRules, qsizetype filePlans, qsizetype fileGroups);
     [[nodiscard]] static QString importedLine(const QString &fileName, qsizetype rules, qsizetype plans,
                                               qsizetype groups);
+    // The local file a dialog's answer names; empty when it names none. Qt's own dialog answers a typed name with the
+    // folder it showed, a slash and the text as typed, without a scheme: a typed absolute path ("/A/B/x.json") is
+    // taken as it is, not inside that folder, and a relative one is taken from the folder.
+    [[nodiscard]] static QString chosenPath(const QUrl &file, const QUrl &folder);
+    // What the toast says when the export could not be written there.
+    [[nodiscard]] static QString exportFailedText(const QString &path);
     // The whole file when it is a regular file (after links) of at most maxFileSize that can be read.
     [[nodiscard]] static std::optional<QByteArray> readRulesFile(const QString &path);
 

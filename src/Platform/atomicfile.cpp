@@ -115,12 +115,12 @@ QString resolvedPath(const QString &path)
 
 // QSaveFile is not used here: it reports success for a write that the kernel cut short (a full disk, a file-size
 // limit) and then renames the truncated file over the good one; and it replaces a link by a plain file.
-bool write(const QString &path, const QByteArray &bytes)
+bool write(const QString &path, const QByteArray &bytes, MissingFolders missing)
 {
     if (isSomethingElse(path))
         return false;
     const QFileInfo info(resolvedPath(path));
-    if (!QDir().mkpath(info.absolutePath()))
+    if (missing == MissingFolders::create ? !QDir().mkpath(info.absolutePath()) : !QFileInfo(info.absolutePath()).isDir())
         return false;
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     QByteArray tmpl = QFile::encodeName(info.absolutePath() + u"/."_qs + info.fileName() + u".XXXXXX"_qs);

@@ -6,13 +6,19 @@
 // Whole-file writes that either replace the file completely or leave it as it was: the bytes go to a temporary file
 // ".<name>.XXXXXX" beside it, which is flushed and then renamed over the old one, and the folder is flushed after
 // the rename so that the new name survives a power loss. A path that is a symbolic link is written through: the
-// file it points to is replaced, in its own folder, and the link stays. Creates the folder (with its parents) when
-// missing.
+// file it points to is replaced, in its own folder, and the link stays.
 namespace AtomicFile {
+
+// What write() does when the file's folder is not there: the program's own files make their folder (with its
+// parents); a file the user named is written only where the user said, into a folder that exists.
+enum class MissingFolders {
+    create,
+    refuse,
+};
 
 // False, and nothing written, when what stands at the path (after links) is no regular file: a folder, a pipe, a
 // device or a socket is never replaced.
-[[nodiscard]] bool write(const QString &path, const QByteArray &bytes);
+[[nodiscard]] bool write(const QString &path, const QByteArray &bytes, MissingFolders missing);
 
 // The file a path finally names: symbolic links followed, also to a target that does not exist yet. The path
 // itself when it is no link (or the links go round in a circle).

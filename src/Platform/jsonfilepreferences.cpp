@@ -41,5 +41,6 @@ void JsonFilePreferences::persist(const QJsonObject &all)
         }
         m_keepAsideBeforeWrite = false;
     }
-    m_lastWriteSucceeded = AtomicFile::write(m_filePath, QJsonDocument(all).toJson(QJsonDocument::Indented));
+    m_lastWriteSucceeded = AtomicFile::write(m_filePath, QJsonDocument(all).toJson(QJsonDocument::Indented),
+                                              AtomicFile::MissingFolders::create);
 }

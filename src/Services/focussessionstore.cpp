@@ -120,6 +120,7 @@ FocusSessionStore::WriteResult FocusSessionStore::write(const QList<Entry> &entr
     QJsonArray array;
     for (const auto &entry : entries)
         array.append(entry.json);
-    return AtomicFile::write(filePath(), QJsonDocument(array).toJson(QJsonDocument::Compact)) ? WriteResult::written
+    return AtomicFile::write(filePath(), QJsonDocument(array).toJson(QJsonDocument::Compact),
+                             AtomicFile::MissingFolders::create) ? WriteResult::written
                                                                                               : WriteResult::failed;
 }

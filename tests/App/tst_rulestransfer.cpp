@@ -64,6 +64,10 @@ private Q_SLOTS:
     void exports_data();
     void exports();
     void proposedName();
+    void chosenPath_data();
+    void chosenPath();
+    void dialogThatAskedIsNotAskedAgain_data();
+    void dialogThatAskedIsNotAskedAgain();
     void existingFileIsReplacedOnlyOnYes_data();
     void existingFileIsReplacedOnlyOnYes();
     void refusedFiles_data();
@@ -89,18 +93,24 @@ void TestRulesTransfer::exports_data()
     QTest::addColumn<bool>("filled");
     QTest::addColumn<QString>("slogan"); // "-" for none stored
     QTest::addColumn<QString>("groupName");
-    QTest::addColumn<QString>("target"); // relative to the temp folder
+    QTest::addColumn<QString>("target"); // relative to the temp folder, which holds "sub/" and the file "plain"
     QTest::addColumn<bool>("dialogOpens");
     QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("toast");
 
     QTest::newRow("an empty store writes") << false << u"-"_s << QString() << u"out.json"_s << true
-                                           << u"已导出：out.json"_s;
+                                           << u"已导出：out.json"_s << QString();
     QTest::newRow("the store and the slogan") << true << u"专注"_s << QString() << u"sub/备份.json"_s << true
-                                              << u"已导出：备份.json"_s;
+                                              << u"已导出：备份.json"_s << QString();
     QTest::newRow("half a surrogate pair opens no dialog")
-        << true << u"-"_s << QString(QChar(0xD83D)) << u"out.json"_s << false << QString();
+        << true << u"-"_s << QString(QChar(0xD83D)) << u"out.json"_s << false << QString() << QString();
+    // Where the user said, or not at all: no folder is made, and the toast says the file could not be written.
+    QTest::newRow("a folder that is not there writes nothing")
+        << true << u"-"_s << QString() << u"A/B/abs.json"_s << true << QString() << u"导出失败：无法写入「abs.json」"_s;
     QTest::newRow("a folder under a regular file writes nothing")
-        << true << u"-"_s << QString() << u"plain/out.json"_s << true << QString();
+        << true << u"-"_s << QString() << u"plain/out.json"_s << true << QString() << u"导出失败：无法写入「out.json」"_s;
+    QTest::newRow("a folder's own name writes nothing")
+        << true << u"-"_s << QString() << u"sub"_s << true << QString() << u"导出失败：无法写入「sub」"_s;
 }
 
 void TestRulesTransfer::exports()
@@ -111,6 +121,7 @@ void TestRulesTransfer::exports()
     QFETCH(QString, target);
     QFETCH(bool, dialogOpens);
     QFETCH(QString, outcome);
+    QFETCH(QString, toast);
 
     AppStateFixture f;
     if (slogan != u"-"_s)
@@ -123,6 +134,7 @@ void TestRulesTransfer::exports()
         context.fetch<AppGroup>().first()->setName(groupName);
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath(u"plain"_s), "x"));
+    QVERIFY(QDir(dir.path()).mkpath(u"sub"_s));
 
     RecordingRearm rearm;
     RulesTransfer transfer(state, rearm);
@@ -135,9 +147,12 @@ void TestRulesTransfer::exports()
     // Qt's own dialog gives a typed name as a URL without a scheme.
     transfer.finishExport(filled ? QUrl(path) : QUrl::fromLocalFile(path));
     QCOMPARE(transfer.outcomeLine(), outcome);
+    QCOMPARE(state.toast().message(), toast);
+    QVERIFY(!transfer.hasPendingReplace());
     QVERIFY(rearm.calls.isEmpty());
     if (outcome.isEmpty()) {
-        QVERIFY(!QFile::exists(path));
+        QVERIFY(!QFileInfo(path).isFile());
+        QVERIFY(!QFile::exists(dir.filePath(u"A"_s)));
         return;
     }
     const QJsonObject written = QJsonDocument::fromJson(readAll(path)).object();
@@ -166,6 +181,72 @@ void TestRulesTransfer::proposedName()
     QTemporaryDir dir;
     transfer.finishExport(QUrl::fromLocalFile(dir.filePath(u"x.json"_s)));
     QVERIFY(transfer.outcomeLine().isEmpty());
+}
+
+void TestRulesTransfer::chosenPath_data()
+{
+    QTest::addColumn<QUrl>("file");
+    QTest::addColumn<QUrl>("folder");
+    QTest::addColumn<QString>("path");
+
+    const QUrl home = QUrl::fromLocalFile(u"/home/ann"_s);
+    QTest::newRow("a chosen file") << QUrl::fromLocalFile(u"/home/ann/备份.json"_s) << home << u"/home/ann/备份.json"_s;
+    // The portal's answer, percent-encoded.
+    QTest::newRow("the portal's answer") << QUrl(u"file:///home/ann/Tarnwick%E7%9B%91%E7%9D%A3.json"_s) << home
+                                         << u"/home/ann/Tarnwick监督.json"_s;
+    QTest::newRow("a chosen file in another folder")
+        << QUrl::fromLocalFile(u"/srv/x.json"_s) << home << u"/srv/x.json"_s;
+    // Qt's own dialog: the folder it showed, a slash and the text as typed.
+    QTest::newRow("typed name") << QUrl(u"/home/ann/备份.json"_s) << home << u"/home/ann/备份.json"_s;
+    QTest::newRow("typed absolute path") << QUrl(u"/home/ann//A/B/abs.json"_s) << home << u"/A/B/abs.json"_s;
+    QTest::newRow("typed absolute path from the root folder")
+        << QUrl(u"///etc/x.json"_s) << QUrl::fromLocalFile(u"/"_s) << u"/etc/x.json"_s;
+    QTest::newRow("typed name in the root folder") << QUrl(u"//x.json"_s) << QUrl::fromLocalFile(u"/"_s) << u"/x.json"_s;
+    QTest::newRow("typed relative path") << QUrl(u"/home/ann/A/B/x.json"_s) << home << u"/home/ann/A/B/x.json"_s;
+    QTest::newRow("typed path up a folder") << QUrl(u"/home/ann/../up.json"_s) << home << u"/home/up.json"_s;
+    QTest::newRow("the folder shown without a scheme")
+        << QUrl(u"/home/ann//tmp/x.json"_s) << QUrl(u"/home/ann"_s) << u"/tmp/x.json"_s;
+    QTest::newRow("no folder known") << QUrl(u"/home/ann/x.json"_s) << QUrl() << u"/home/ann/x.json"_s;
+    QTest::newRow("a relative answer names no file") << QUrl(u"x.json"_s) << home << QString();
+    QTest::newRow("another scheme names no file") << QUrl(u"sftp://host/x.json"_s) << home << QString();
+}
+
+void TestRulesTransfer::chosenPath()
+{
+    QFETCH(QUrl, file);
+    QFETCH(QUrl, folder);
+    QFETCH(QString, path);
+    QCOMPARE(RulesTransfer::chosenPath(file, folder), path);
+}
+
+void TestRulesTransfer::dialogThatAskedIsNotAskedAgain_data()
+{
+    QTest::addColumn<bool>("dialogAsks");
+    QTest::newRow("Qt's own dialog or GTK's: the card asks") << false;
+    QTest::newRow("the portal's dialog asked: written at once") << true;
+}
+
+void TestRulesTransfer::dialogThatAskedIsNotAskedAgain()
+{
+    QFETCH(bool, dialogAsks);
+    AppStateFixture f;
+    AppState &state = f.start();
+    int askedTheDialog = 0;
+    state.saveDialogAsksBeforeReplacing = [&] {
+        ++askedTheDialog;
+        return dialogAsks;
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"备份.json"_s);
+    QVERIFY(writeFile(path, "earlier backup"));
+    RecordingRearm rearm;
+    RulesTransfer transfer(state, rearm);
+    QVERIFY(transfer.prepareExport());
+    transfer.finishExport(QUrl::fromLocalFile(path));
+    QCOMPARE(askedTheDialog, 1);
+    QCOMPARE(transfer.hasPendingReplace(), !dialogAsks);
+    QCOMPARE(readAll(path) == "earlier backup", !dialogAsks);
+    QCOMPARE(transfer.outcomeLine(), dialogAsks ? u"已导出：备份.json"_s : QString());
 }
 
 void TestRulesTransfer::existingFileIsReplacedOnlyOnYes_data()

@@ -51,6 +51,8 @@ class TestAtomicFile : public QObject
 private Q_SLOTS:
     void keepAsideNumbersTheCopies_data();
     void keepAsideNumbersTheCopies();
+    void missingFolders_data();
+    void missingFolders();
     void writeGoesThroughLinks_data();
     void writeGoesThroughLinks();
     void keepAsideMovesTheLinkedFile();
@@ -102,6 +104,44 @@ void TestAtomicFile::keepAsideNumbersTheCopies()
     QCOMPARE(copies(file), expected);
 }
 
+void TestAtomicFile::missingFolders_data()
+{
+    QTest::addColumn<QString>("path"); // relative to the temporary folder, which holds "there/" and the file "plain"
+    QTest::addColumn<bool>("create");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("own file: its folders are made") << "a/b/f.json" << true << true;
+    QTest::newRow("named file: an existing folder") << "there/f.json" << false << true;
+    // Where the user said, or not at all: no folders are made on the way.
+    QTest::newRow("named file: a missing folder") << "a/b/f.json" << false << false;
+    QTest::newRow("named file: a missing folder in an existing one") << "there/a/f.json" << false << false;
+    // A path under a regular file stands for a folder that can never be written (the tests run as root).
+    QTest::newRow("named file: under a regular file") << "plain/f.json" << false << false;
+    QTest::newRow("own file: under a regular file") << "plain/a/f.json" << true << false;
+}
+
+void TestAtomicFile::missingFolders()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, create);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(u"there"_qs));
+    QVERIFY(writeFile(dir.filePath(u"plain"_qs), "a file"));
+    const QStringList before = entries(dir.path());
+    QCOMPARE(AtomicFile::write(dir.filePath(path), "{}",
+                               create ? AtomicFile::MissingFolders::create : AtomicFile::MissingFolders::refuse),
+             written);
+    QCOMPARE(QFileInfo::exists(dir.filePath(path)), written);
+    if (written) {
+        QCOMPARE(readAll(dir.filePath(path)), QByteArray("{}"));
+    } else {
+        // Nothing was made on the way, and the file in the way is as it was.
+        QCOMPARE(entries(dir.path()), before);
+        QCOMPARE(entries(dir.filePath(u"there"_qs)), QStringList());
+        QCOMPARE(readAll(dir.filePath(u"plain"_qs)), QByteArray("a file"));
+    }
+}
+
 void TestAtomicFile::writeGoesThroughLinks_data()
 {
     QTest::addColumn<QString>("link");   // relative to the temporary folder
@@ -128,7 +168,7 @@ void TestAtomicFile::writeGoesThroughLinks()
     QVERIFY(QFile::link(points, dir.filePath(link)));
 
     QCOMPARE(AtomicFile::resolvedPath(dir.filePath(link)), QDir::cleanPath(dir.filePath(target)));
-    QVERIFY(AtomicFile::write(dir.filePath(link), "new"));
+    QVERIFY(AtomicFile::write(dir.filePath(link), "new", AtomicFile::MissingFolders::refuse));
     QVERIFY(QFileInfo(dir.filePath(link)).isSymLink());
     QCOMPARE(readAll(dir.filePath(target)), QByteArray("new"));
     QCOMPARE(readAll(dir.filePath(link)), QByteArray("new"));
@@ -146,7 +186,7 @@ void TestAtomicFile::keepAsideMovesTheLinkedFile()
     QVERIFY(QFile::link(u"../dotfiles/f.json"_qs, dir.filePath(u"home/f.json"_qs)));
     QVERIFY(AtomicFile::keepAside(dir.filePath(u"home/f.json"_qs)));
     QCOMPARE(readAll(dir.filePath(u"dotfiles/f.json.corrupt"_qs)), QByteArray("{broken"));
-    QVERIFY(AtomicFile::write(dir.filePath(u"home/f.json"_qs), "{}"));
+    QVERIFY(AtomicFile::write(dir.filePath(u"home/f.json"_qs), "{}", AtomicFile::MissingFolders::refuse));
     QVERIFY(QFileInfo(dir.filePath(u"home/f.json"_qs)).isSymLink());
     QCOMPARE(readAll(dir.filePath(u"dotfiles/f.json"_qs)), QByteArray("{}"));
 }
@@ -183,14 +223,14 @@ void TestAtomicFile::whatIsNoFileIsNeverWrittenOrMoved()
     };
     const mode_t before = kind(path);
 
-    QVERIFY(!AtomicFile::write(path, "{}"));
+    QVERIFY(!AtomicFile::write(path, "{}", AtomicFile::MissingFolders::create));
     QCOMPARE(kind(path), before);
     AtomicFile::removeStaleTemporaries(path);
     QVERIFY(AtomicFile::keepAside(path));
     // The thing at the path itself went aside, as it was; what a link points to stayed where it was.
     QCOMPARE(kind(path + u".corrupt"_qs), before);
     QCOMPARE(entries(dir.filePath(u"elsewhere"_qs)), elsewhere);
-    QVERIFY(AtomicFile::write(path, "{}"));
+    QVERIFY(AtomicFile::write(path, "{}", AtomicFile::MissingFolders::create));
     QCOMPARE(kind(path), mode_t(S_IFREG));
     QCOMPARE(readAll(path), QByteArray("{}"));
 }

@@ -12,7 +12,8 @@ FocusScope {
     required property AppState state
     signal done()
 
-    readonly property bool busy: transfer.hasPendingImport || saveDialog.visible || openDialog.visible
+    readonly property bool busy: transfer.hasPendingImport || (saveDialog.item !== null && saveDialog.item.visible)
+                                 || (openDialog.item !== null && openDialog.item.visible)
 
     implicitWidth: 500
     implicitHeight: header.implicitHeight + scroller.height + footer.height
@@ -170,12 +171,12 @@ FocusScope {
                         SettingsActionButtonStyle {
                             objectName: "importButton"
                             text: "导入"
-                            onClicked: openDialog.open()
+                            onClicked: openDialog.openNew()
                         }
                         SettingsActionButtonStyle {
                             objectName: "exportButton"
                             text: "导出"
-                            onClicked: if (transfer.prepareExport()) saveDialog.openAt(transfer.proposedFile)
+                            onClicked: if (transfer.prepareExport()) saveDialog.openNew()
                         }
                     }
                 }
@@ -215,30 +216,39 @@ FocusScope {
         }
     }
 
-    FileDialog {
+    // A new dialog at every opening: a desktop's dialog opened again keeps the last answer (the portal's then
+    // proposes the last file's name, percent-encoded) instead of the name asked for.
+    Loader {
         id: saveDialog
-        objectName: "saveDialog"
-        fileMode: FileDialog.SaveFile
-        nameFilters: ["JSON (*.json)"]
-        defaultSuffix: "json"
-        acceptLabel: "保存"
-        // The transfer asks before it replaces a file, whichever dialog the desktop gives.
-        options: FileDialog.DontConfirmOverwrite
-        function openAt(file) {
-            currentFolder = transfer.startFolder
-            selectedFile = file
-            open()
+        active: false
+        function openNew() { active = false; active = true; item.open() }
+        sourceComponent: FileDialog {
+            objectName: "saveDialog"
+            title: "导出监督规则"
+            fileMode: FileDialog.SaveFile
+            nameFilters: ["JSON (*.json)"]
+            defaultSuffix: "json"
+            acceptLabel: "保存"
+            // The transfer asks before it replaces a file, unless the desktop's dialog asked already.
+            options: FileDialog.DontConfirmOverwrite
+            currentFolder: transfer.startFolder
+            selectedFile: transfer.proposedFile
+            onAccepted: transfer.finishExport(selectedFile, currentFolder)
+            onRejected: transfer.cancelExport()
         }
-        onAccepted: transfer.finishExport(selectedFile)
-        onRejected: transfer.cancelExport()
     }
-    FileDialog {
+    Loader {
         id: openDialog
-        objectName: "openDialog"
-        fileMode: FileDialog.OpenFile
-        nameFilters: ["JSON (*.json)"]
-        currentFolder: transfer.startFolder
-        onAccepted: transfer.beginImport(selectedFile)
+        active: false
+        function openNew() { active = false; active = true; item.open() }
+        sourceComponent: FileDialog {
+            objectName: "openDialog"
+            title: "导入监督规则"
+            fileMode: FileDialog.OpenFile
+            nameFilters: ["JSON (*.json)"]
+            currentFolder: transfer.startFolder
+            onAccepted: transfer.beginImport(selectedFile, currentFolder)
+        }
     }
 
     ImportConfirmCard {

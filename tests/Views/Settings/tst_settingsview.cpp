@@ -14,7 +14,9 @@
 #include "quitplan.h"
 #include "restrictionrule.h"
 #include "supervisionexporter.h"
+#include "supervisionimporter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -71,6 +73,14 @@ class TestSettingsView : public QObject
         QObject *object(const QString &name) const
         {
             return view.view()->contentItem()->findChild<QObject *>(name, Qt::FindChildrenRecursively);
+        }
+        // The file dialog of that name that is open now: every opening makes a new one.
+        QObject *shownDialog(const QString &name) const
+        {
+            for (QObject *dialog : view.view()->contentItem()->findChildren<QObject *>(name))
+                if (dialog->property("visible").toBool())
+                    return dialog;
+            return nullptr;
         }
         void openSettings()
         {
@@ -286,6 +296,66 @@ private Q_SLOTS:
         QTRY_VERIFY(!m.item(u"settingsScroller"_s) || !m.item(u"settingsScroller"_s)->isVisible());
     }
 
+    // Qt's own save dialog, a path typed into its name field: written where the user said, or the toast says it
+    // could not be; never nested inside the folder the dialog shows.
+    void typedPathsInQtsOwnDialog_data()
+    {
+        QTest::addColumn<QString>("typed"); // "@" stands for a temporary folder holding "there/" and the file "plain"
+        QTest::addColumn<QString>("written"); // relative to that folder; empty: nothing
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("an absolute path into another folder") << u"@/there/abs.json"_s << u"there/abs.json"_s
+                                                              << QString();
+        QTest::newRow("an absolute path into folders that are not there")
+            << u"@/A/B/abs.json"_s << QString() << u"导出失败：无法写入「abs.json」"_s;
+        QTest::newRow("an absolute path that cannot be written")
+            << u"@/plain/abs.json"_s << QString() << u"导出失败：无法写入「abs.json」"_s;
+        QTest::newRow("a relative path into a folder that is not there")
+            << u"sub/abs.json"_s << QString() << u"导出失败：无法写入「abs.json」"_s;
+    }
+    void typedPathsInQtsOwnDialog()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QString, toast);
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir(elsewhere.path()).mkpath(u"there"_s));
+        QFile plain(elsewhere.filePath(u"plain"_s));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        typed.replace(u'@', elsewhere.path());
+        const QString start = RulesTransfer::startFolder().toLocalFile();
+        const QStringList startBefore = QDir(start).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        Main m(m_icons.path());
+        m.openSettings();
+        m.clickItem(u"exportButton"_s);
+        QObject *saveDialog = nullptr;
+        QTRY_VERIFY((saveDialog = m.shownDialog(u"saveDialog"_s)));
+        QTest::qWait(300);
+        QQuickItem *nameField = m.item(u"fileNameTextField"_s);
+        QVERIFY(nameField);
+        m.view.click(ViewTest::centreOf(nameField));
+        m.view.key(Qt::Key_A, Qt::ControlModifier);
+        m.view.type(typed);
+        QCOMPARE(nameField->property("text").toString(), typed);
+        QVERIFY(QMetaObject::invokeMethod(saveDialog, "accept"));
+
+        if (!written.isEmpty()) {
+            QTRY_COMPARE(m.rulesDetail(), u"已导出：abs.json"_s);
+            QVERIFY(std::holds_alternative<SupervisionExport>(
+                SupervisionImporter::decode(readAll(elsewhere.filePath(written)))));
+            QCOMPARE(m.state().toast().message(), QString());
+        } else {
+            QTRY_COMPARE(m.state().toast().message(), toast);
+            QVERIFY(m.rulesDetail() != u"已导出：abs.json"_s);
+            QVERIFY(!QFile::exists(elsewhere.filePath(u"A"_s)));
+            QVERIFY(QFileInfo(elsewhere.filePath(u"plain"_s)).isFile());
+        }
+        // Nothing was made inside the folder the dialog showed.
+        QCOMPARE(QDir(start).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), startBefore);
+        QVERIFY(m.state().showSettings());
+    }
+
     void roundTripThroughTheDialogs_data()
     {
         QTest::addColumn<QString>("source"); // empty: the file just exported
@@ -308,9 +378,10 @@ private Q_SLOTS:
 
         const QString exported = QDir(RulesTransfer::startFolder().toLocalFile()).filePath(u"我的规则.json"_s);
         m.clickItem(u"exportButton"_s);
-        QObject *saveDialog = m.object(u"saveDialog"_s);
-        QVERIFY(saveDialog);
-        QTRY_VERIFY(saveDialog->property("visible").toBool());
+        QObject *saveDialog = nullptr;
+        QTRY_VERIFY((saveDialog = m.shownDialog(u"saveDialog"_s)));
+        // Titled, so that task lists name it.
+        QCOMPARE(saveDialog->property("title").toString(), u"导出监督规则"_s);
         QTest::qWait(300);
         // Qt's own dialog (no desktop offers one here), with the proposed name in its field.
         QQuickItem *nameField = m.item(u"fileNameTextField"_s);
@@ -347,8 +418,12 @@ private Q_SLOTS:
             QCOMPARE(readAll(exported), before);
             // Again, and yes.
             m.clickItem(u"exportButton"_s);
-            QTRY_VERIFY(saveDialog->property("visible").toBool());
+            QTRY_VERIFY((saveDialog = m.shownDialog(u"saveDialog"_s)));
             QTest::qWait(300);
+            nameField = m.item(u"fileNameTextField"_s);
+            QVERIFY(nameField);
+            // A new dialog proposes the day's name again, not the one typed before.
+            QCOMPARE(nameField->property("text").toString(), SupervisionExporter::defaultFileName(m.f.clock.now()));
             acceptTypedName();
             QTRY_VERIFY(m.item(u"replaceCardTitle"_s) && m.item(u"replaceCardTitle"_s)->isVisible());
             QTest::qWait(250);
@@ -369,9 +444,9 @@ private Q_SLOTS:
         if (!source.isEmpty())
             QVERIFY(QFile::copy(source, QDir(RulesTransfer::startFolder().toLocalFile()).filePath(name)));
         m.clickItem(u"importButton"_s);
-        QObject *openDialog = m.object(u"openDialog"_s);
-        QVERIFY(openDialog);
-        QTRY_VERIFY(openDialog->property("visible").toBool());
+        QObject *openDialog = nullptr;
+        QTRY_VERIFY((openDialog = m.shownDialog(u"openDialog"_s)));
+        QCOMPARE(openDialog->property("title").toString(), u"导入监督规则"_s);
         chooseInOpenDialog(m, name);
         QTRY_VERIFY(m.item(u"importCardTitle"_s) && m.item(u"importCardTitle"_s)->isVisible());
         const QString fileCounts = source.isEmpty() ? u"1 条规则、1 条计划、1 个分组"_s : u"2 条规则、2 条计划、2 个分组"_s;
@@ -388,7 +463,7 @@ private Q_SLOTS:
             QCOMPARE(m.rulesDetail(), u"已导出：我的规则.json"_s);
             QCOMPARE(context.fetch<AppGroup>().size(), 2);
             m.clickItem(u"importButton"_s);
-            QTRY_VERIFY(openDialog->property("visible").toBool());
+            QTRY_VERIFY(m.shownDialog(u"openDialog"_s));
             chooseInOpenDialog(m, name);
             QTRY_VERIFY(m.item(u"importCardTitle"_s) && m.item(u"importCardTitle"_s)->isVisible());
             QTest::qWait(250);
