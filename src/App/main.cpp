@@ -38,6 +38,7 @@
 #include "linux/linuxtimerservice.h"
 #include "linux/linuxworkspaceevents.h"
 #include "linux/logindsleepwake.h"
+#include "linux/portalfilechooser.h"
 #include "linux/processtablewatch.h"
 #include "notifier.h"
 #include "portablebundlereader.h"
@@ -379,6 +380,10 @@ int main(int argc, char *argv[])
     LinuxClipboard clipboard;
     LinuxSystemSettings systemSettings;
     state.systemSettings = &systemSettings; // the settings sheet's "打开通知"; the window goes first
+    // The portal's save dialog has asked before replacing a file; the export does not ask again.
+    state.saveDialogAsksBeforeReplacing = [portal = std::make_shared<const PortalFileChooser>()] {
+        return portal->inUse();
+    };
     TarnwickApp tarnwick(state, engine, mainWindowContentUrl, [] { QGuiApplication::exit(0); });
     tarnwick.adoptWindow(std::move(startWindow));
     // A child of the entry, so that it outlives the window that binds to it.

@@ -3,6 +3,7 @@
 #include "qttranslations.h"
 #include "rulestransfer.h"
 #include "settingssheetmodel.h"
+#include "settingsmain.h"
 #include "viewtest.h"
 
 #include "../App/appstatefixture.h"
@@ -33,73 +34,7 @@ class TestSettingsView : public QObject
 
     QTemporaryDir m_icons;
 
-    struct Main
-    {
-        AppStateFixture f;
-        FakeSystemSettings systemSettings;
-        FakeClipboard clipboard;
-        std::unique_ptr<MainViewFactory> factory;
-        std::unique_ptr<LaunchPromptModels> prompts;
-        ViewTest view{u"tst_settingsview"_s};
-        QList<AppInfo> apps;
-
-        explicit Main(const QString &iconDir, QSize size = QSize(1030, 763))
-        {
-            f.start();
-            QVERIFY(f.state);
-            f.state->systemSettings = &systemSettings;
-            apps = FixtureApps::make(12, iconDir);
-            f.finishScan(apps);
-            factory = std::make_unique<MainViewFactory>(MainViewController::Services{
-                *f.state, f.activation, f.clock, f.clock, &f.iconCache,
-                [iconDir](const AppInfo &app) {
-                    return QUrl::fromLocalFile(FixtureApps::iconPath(iconDir, app.bundleID.right(3).toInt()))
-                        .toString();
-                },
-                [] {}});
-            prompts = std::make_unique<LaunchPromptModels>(*f.state, clipboard, systemSettings);
-            view.setIconCache(f.iconCache);
-            QVERIFY2(view.loadView(u"MainView"_s,
-                                   {{u"state"_s, QVariant::fromValue(f.state.get())},
-                                    {u"factory"_s, QVariant::fromValue(factory.get())},
-                                    {u"prompts"_s, QVariant::fromValue(prompts.get())}},
-                                   size),
-                     qPrintable(view.errors()));
-            QCoreApplication::processEvents();
-        }
-        AppState &state() { return *f.state; }
-        // Items of popups live in the window's overlay, beside the main view.
-        QQuickItem *item(const QString &name) const { return ViewTest::itemIn(view.view()->contentItem(), name); }
-        QObject *object(const QString &name) const
-        {
-            return view.view()->contentItem()->findChild<QObject *>(name, Qt::FindChildrenRecursively);
-        }
-        // The file dialog of that name that is open now: every opening makes a new one.
-        QObject *shownDialog(const QString &name) const
-        {
-            for (QObject *dialog : view.view()->contentItem()->findChildren<QObject *>(name))
-                if (dialog->property("visible").toBool())
-                    return dialog;
-            return nullptr;
-        }
-        void openSettings()
-        {
-            view.key(Qt::Key_Comma, Qt::ControlModifier);
-            QTRY_VERIFY(item(u"settingsScroller"_s));
-            QTest::qWait(250); // the sheet's opening
-        }
-        void clickItem(const QString &name)
-        {
-            QQuickItem *target = item(name);
-            QVERIFY2(target, qPrintable(name));
-            view.click(ViewTest::centreOf(target));
-        }
-        QString rulesDetail() const
-        {
-            QQuickItem *row = item(u"rulesRow"_s);
-            return row ? row->property("detail").toString() : QString();
-        }
-    };
+    using Main = SettingsMain;
 
     static QByteArray readAll(const QString &path)
     {
@@ -214,7 +149,7 @@ private Q_SLOTS:
 
     void sheetFitsAndScrollsWithTheDivider()
     {
-        Main m(m_icons.path());
+        Main m(u"tst_settingsview"_s, m_icons.path());
         m.openSettings();
         QQuickItem *scroller = m.item(u"settingsScroller"_s);
         QQuickItem *cards = m.item(u"settingsCards"_s);
@@ -249,7 +184,7 @@ private Q_SLOTS:
 
     void viewHiddenLeavesSearchAndGroup()
     {
-        Main m(m_icons.path());
+        Main m(u"tst_settingsview"_s, m_icons.path());
         m.state().hideApp(m.apps.at(3));
         auto *group = m.state().container().mainContext().insert(
             std::make_unique<AppGroup>(u"工作"_s, 0, QStringList{m.apps.at(0).bundleID}));
@@ -271,7 +206,7 @@ private Q_SLOTS:
 
     void openSupervisionAndNotifications()
     {
-        Main m(m_icons.path());
+        Main m(u"tst_settingsview"_s, m_icons.path());
         m.openSettings();
         m.systemSettings.refuseNotificationSettings();
         m.clickItem(u"openNotificationsButton"_s);
@@ -326,7 +261,7 @@ private Q_SLOTS:
         const QString start = RulesTransfer::startFolder().toLocalFile();
         const QStringList startBefore = QDir(start).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-        Main m(m_icons.path());
+        Main m(u"tst_settingsview"_s, m_icons.path());
         m.openSettings();
         m.clickItem(u"exportButton"_s);
         QObject *saveDialog = nullptr;
@@ -365,7 +300,7 @@ private Q_SLOTS:
     void roundTripThroughTheDialogs()
     {
         QFETCH(QString, source);
-        Main m(m_icons.path());
+        Main m(u"tst_settingsview"_s, m_icons.path());
         StoreContext &context = m.state().container().mainContext();
         auto *group = context.insert(std::make_unique<AppGroup>(u"学习"_s, 0, QStringList{m.apps.at(0).bundleID}));
         context.insert(std::make_unique<RestrictionRule>(RestrictionTarget::group, group->refID(), 60, 120,
