@@ -28,6 +28,9 @@ LinuxAppOpener::LinuxAppOpener(Options options)
 {
     if (m_options.environment.isEmpty())
         m_options.environment = QProcessEnvironment::systemEnvironment();
+    // The launch feedback of the program's own start: an app that took it would end or claim a launch not its own.
+    m_options.environment.remove(u"DESKTOP_STARTUP_ID"_qs);
+    m_options.environment.remove(u"XDG_ACTIVATION_TOKEN"_qs);
     if (!m_options.start)
         m_options.start = [](const DetachedProcess &process) { return process.start(); };
 }

@@ -262,7 +262,7 @@ void TestLinuxAppOpener::realLaunchRunsDetachedWithTheLaunchVariables()
     writeFile(u"My Tools/write marker"_qs,
               "#!/bin/sh\n"
               "printf '%s\\n' \"$GIO_LAUNCHED_DESKTOP_FILE\" \"$GIO_LAUNCHED_DESKTOP_FILE_PID\" \"$$\" \"$(pwd)\" "
-              "\"$1\" > \"$MARKER.part\"\n"
+              "\"$1\" \"${DESKTOP_STARTUP_ID-none}${XDG_ACTIVATION_TOKEN-none}\" > \"$MARKER.part\"\n"
               "ls /proc/$$/fd >> \"$MARKER.part\"\n"
               "mv \"$MARKER.part\" \"$MARKER\"\n",
               true);
@@ -270,6 +270,9 @@ void TestLinuxAppOpener::realLaunchRunsDetachedWithTheLaunchVariables()
     QProcessEnvironment env = environment({u"/usr/bin"_qs, u"/bin"_qs});
     env.insert(u"MARKER"_qs, marker);
     env.insert(u"GIO_LAUNCHED_DESKTOP_FILE_PID"_qs, u"1"_qs); // inherited from whoever started us: replaced
+    // The launch feedback of the program's own start belongs to it, not to the apps it opens.
+    env.insert(u"DESKTOP_STARTUP_ID"_qs, u"tarnwick-launch_TIME1"_qs);
+    env.insert(u"XDG_ACTIVATION_TOKEN"_qs, u"token-of-our-start"_qs);
     // A descriptor of ours that is not marked close-on-exec must not reach the app all the same.
     const int stray = ::fcntl(STDERR_FILENO, F_DUPFD, 100);
     QVERIFY(stray >= 100);
@@ -295,7 +298,8 @@ void TestLinuxAppOpener::realLaunchRunsDetachedWithTheLaunchVariables()
     QCOMPARE(lines.value(2), QString::number(*pid));
     QCOMPARE(lines.value(3), path(u"work"_qs));
     QCOMPARE(lines.value(4), u"bilibili://search?keyword=%20"_qs);
-    QVERIFY2(!lines.mid(5).contains(QString::number(stray)), qPrintable(lines.mid(5).join(u' ')));
+    QCOMPARE(lines.value(5), u"nonenone"_qs);
+    QVERIFY2(!lines.mid(6).contains(QString::number(stray)), qPrintable(lines.mid(6).join(u' ')));
 }
 
 void TestLinuxAppOpener::programThatCannotBeExecutedIsRefused()
