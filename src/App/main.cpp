@@ -57,6 +57,7 @@
 #include "workspaceterminator.h"
 #include "linux/x11composewarmup.h"
 #include "linux/x11floatingwindowsetup.h"
+#include "linux/x11startupnotification.h"
 #include "linux/x11windowlist.h"
 #include "linux/xcbdisplay.h"
 #include "linux/xdgenvironment.h"
@@ -169,7 +170,7 @@ int main(int argc, char *argv[])
         SingleInstance::Answer answer = SingleInstance::Answer::noAnswer;
         {
             const QCoreApplication asking(argc, argv);
-            answer = instance.askRunningToShow(std::chrono::seconds(10));
+            answer = instance.askRunningToShow(std::chrono::seconds(10), qgetenv("DESKTOP_STARTUP_ID"));
         }
         if (answer == SingleInstance::Answer::shown)
             return 0;
@@ -428,7 +429,14 @@ int main(int argc, char *argv[])
         report = std::make_unique<StartupReport>(state);
         QObject::connect(&tarnwick, &TarnwickApp::mainWindowMade, report.get(), &StartupReport::watch);
     }
-    QObject::connect(&instance, &SingleInstance::showRequested, &tarnwick, [&tarnwick] { tarnwick.showMainWindow(); });
+    // A later start's launch feedback ends once the window it asked for is forward.
+    QObject::connect(&instance, &SingleInstance::showRequested, &tarnwick, [&tarnwick](const QByteArray &startupId) {
+        if (QQuickWindow *window = tarnwick.mainWindow())
+            X11StartupNotification::adopt(*window, startupId);
+        tarnwick.showMainWindow();
+        if (QQuickWindow *window = tarnwick.mainWindow())
+            X11StartupNotification::complete(*window, startupId);
+    });
     std::ignore = instance.listen();
 
     // The window gets its content once its QML is read; until then the event loop runs, so the first list of apps can

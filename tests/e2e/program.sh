@@ -2,7 +2,7 @@
 # The program end to end on a virtual X server, in private folders with fixture apps:
 #  - its window shows the apps found (screenshot first-start.png);
 #  - a second start exits 0 and brings the first one's closed window back (closed.png, shown-again.png), and one
-#    close a second later closes it again, cycle after cycle;
+#    close a second later closes it again, cycle after cycle; every start's launch feedback is ended;
 #  - a start from another session of the user (its own runtime folder) says why it ends and ends with status 1, on a
 #    display in the error window (other-session.png);
 #  - a named pipe for the sessions file or the preferences does not hold up the start;
@@ -40,7 +40,13 @@ for name in 甲骨文 乙 Alpha Beta Gamma; do
     printf '[Desktop Entry]\nType=Application\nName=%s\nExec=/bin/true\n' "$name" > "$TARNWICK_APP_DIRS/app-$RANDOM$RANDOM.desktop"
 done
 
-"$tarnwick" > "$root/first.out" 2>&1 &
+# Launch feedback, as a desktop's launcher starts an entry with StartupNotify: each launch is ended once its window
+# is there, the first by its own window, a second start's by the running program's.
+"$xsession" startup 60 > "$root/startup.txt" &
+startupWatcher=$!
+wait_for 5 grep -q watching "$root/startup.txt" || fail "the startup watcher did not start"
+
+DESKTOP_STARTUP_ID=e2e-first_TIME10 "$tarnwick" > "$root/first.out" 2>&1 &
 first=$!
 if wait_for 20 test -S "$XDG_RUNTIME_DIR/tarnwick.socket"; then pass "first start is up"; else fail "first start never listened"; fi
 sleep 1.5 # the first scan
@@ -55,7 +61,7 @@ kill -0 $first 2>/dev/null && pass "closing the window ($closed) leaves the prog
 # Shown again by a second start, then closed about a second later: one close each time.
 cycles=6 failedBefore=$failures
 for ((cycle = 1; cycle <= cycles; ++cycle)); do
-    "$tarnwick" > "$root/second.out" 2>&1 &
+    DESKTOP_STARTUP_ID=e2e-second-${cycle}_TIME2$cycle "$tarnwick" > "$root/second.out" 2>&1 &
     second=$!
     if wait_for 15 bash -c "! kill -0 $second 2>/dev/null"; then
         wait $second; rc=$?
@@ -76,6 +82,12 @@ for ((cycle = 1; cycle <= cycles; ++cycle)); do
 done
 ((failures == failedBefore)) \
     && pass "$cycles second starts exit 0 and show the window again; one close a second later closes it each time"
+wait_for 5 grep -qxF "remove: ID=e2e-second-${cycles}_TIME2$cycles" "$root/startup.txt"
+kill $startupWatcher 2>/dev/null; wait $startupWatcher 2>/dev/null
+expected="remove: ID=e2e-first_TIME10"
+for ((cycle = 1; cycle <= cycles; ++cycle)); do expected+=$'\n'"remove: ID=e2e-second-${cycle}_TIME2$cycle"; done
+[[ $(grep -v watching "$root/startup.txt") == "$expected" ]] && pass "every launch's feedback is ended, once" \
+    || fail "startup messages: $(grep -v watching "$root/startup.txt" | tr '\n' ' ')"
 
 start=$(date +%s%N)
 kill -TERM $first

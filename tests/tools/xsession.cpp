@@ -6,6 +6,8 @@
 //   xsession active-pid        prints the _NET_WM_PID of the window manager's active window (0: none)
 //   xsession maps <seconds>    prints "<width>x<height>" for each top-level window mapped from now on, one line
 //                              each as it maps, for that many seconds (no window manager may reparent them)
+//   xsession startup <seconds> prints each startup notification message sent to the root window from now on, one
+//                              line each, for that many seconds
 
 #include <QByteArray>
 #include <QImage>
@@ -111,12 +113,14 @@ int closeAll(xcb_connection_t *c, const xcb_screen_t *screen, bool close)
     return 0;
 }
 
-int watchMaps(xcb_connection_t *c, const xcb_screen_t *screen, int seconds)
+// Events of the root window for that many seconds, each handed to `handle`; says "watching" once the server has the
+// mask, so that a caller can start what it watches for.
+template<typename Handle>
+int watchRoot(xcb_connection_t *c, const xcb_screen_t *screen, uint32_t eventMask, int seconds, Handle handle)
 {
-    const uint32_t mask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    const uint32_t mask[] = {eventMask};
     xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, mask);
     xcb_flush(c);
-    // Says it watches once the server has the mask, so that a caller can start what it watches for.
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     std::printf("watching\n");
     std::fflush(stdout);
@@ -124,15 +128,8 @@ int watchMaps(xcb_connection_t *c, const xcb_screen_t *screen, int seconds)
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < until) {
         while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
-            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-                const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(event);
-                xcb_get_geometry_reply_t *geometry =
-                    xcb_get_geometry_reply(c, xcb_get_geometry(c, map->window), nullptr);
-                if (geometry && !map->override_redirect)
-                    std::printf("%dx%d\n", int(geometry->width), int(geometry->height));
-                std::fflush(stdout);
-                std::free(geometry);
-            }
+            handle(event);
+            std::fflush(stdout);
             std::free(event);
         }
         if (xcb_connection_has_error(c))
@@ -143,16 +140,53 @@ int watchMaps(xcb_connection_t *c, const xcb_screen_t *screen, int seconds)
     return 0;
 }
 
+int watchStartup(xcb_connection_t *c, const xcb_screen_t *screen, int seconds)
+{
+    const xcb_atom_t begin = atom(c, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = atom(c, "_NET_STARTUP_INFO");
+    QByteArray message;
+    return watchRoot(c, screen, XCB_EVENT_MASK_PROPERTY_CHANGE, seconds, [&](const xcb_generic_event_t *event) {
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return;
+        const auto *m = reinterpret_cast<const xcb_client_message_event_t *>(event);
+        if (m->type == begin)
+            message.clear();
+        else if (m->type != more)
+            return;
+        for (int i = 0; i < 20; ++i) {
+            if (m->data.data8[i] == 0) {
+                std::printf("%s\n", message.constData());
+                message.clear();
+                return;
+            }
+            message.append(char(m->data.data8[i]));
+        }
+    });
+}
+
+int watchMaps(xcb_connection_t *c, const xcb_screen_t *screen, int seconds)
+{
+    return watchRoot(c, screen, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, seconds, [c](const xcb_generic_event_t *event) {
+        if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY)
+            return;
+        const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(event);
+        xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, map->window), nullptr);
+        if (geometry && !map->override_redirect)
+            std::printf("%dx%d\n", int(geometry->width), int(geometry->height));
+        std::free(geometry);
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     const QByteArray command = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     const bool bare = command == "close" || command == "count" || command == "active-pid";
-    const bool withArgument = command == "shot" || command == "maps";
+    const bool withArgument = command == "shot" || command == "maps" || command == "startup";
     if (!(withArgument && argc == 3) && !(bare && argc == 2)) {
         std::fprintf(stderr, "usage: xsession shot <file.png> | xsession close | xsession count | xsession active-pid"
-                             " | xsession maps <seconds>\n");
+                             " | xsession maps <seconds> | xsession startup <seconds>\n");
         return 2;
     }
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
@@ -163,6 +197,7 @@ int main(int argc, char *argv[])
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const int result = command == "shot"         ? shot(c, screen, argv[2])
                        : command == "maps"       ? watchMaps(c, screen, std::atoi(argv[2]))
+                       : command == "startup"    ? watchStartup(c, screen, std::atoi(argv[2]))
                        : command == "active-pid" ? activePid(c, screen)
                                                  : closeAll(c, screen, command == "close");
     xcb_disconnect(c);

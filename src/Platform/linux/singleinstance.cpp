@@ -10,6 +10,7 @@
 #include <QSysInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <tuple>
 
 #include <cerrno>
@@ -49,6 +50,14 @@ SingleInstance::Claim SingleInstance::claim()
 
 namespace {
 
+// Startup ids are printable ASCII; anything else (a space, a line end) could not be told apart in the request.
+bool isPrintableId(const QByteArray &id)
+{
+    if (id.isEmpty() || id.size() > 512)
+        return false;
+    return std::all_of(id.cbegin(), id.cend(), [](char c) { return c > 0x20 && c < 0x7f; });
+}
+
 // Where the holder listens, as it notes it in the lock file: the socket's path and the machine's name, a line each.
 QByteArray listenerRecord(const QString &socketPath)
 {
@@ -76,7 +85,8 @@ bool SingleInstance::listen()
     return true;
 }
 
-SingleInstance::Answer SingleInstance::askRunningToShow(std::chrono::milliseconds patience) const
+SingleInstance::Answer SingleInstance::askRunningToShow(std::chrono::milliseconds patience,
+                                                        const QByteArray &startupId) const
 {
     const QByteArray ours = listenerRecord(m_socketPath);
     const QDeadlineTimer deadline(patience);
@@ -85,7 +95,7 @@ SingleInstance::Answer SingleInstance::askRunningToShow(std::chrono::millisecond
         const RegularFile::Contents record = RegularFile::read(m_lockFilePath, 4096);
         if (record.ok() && record.bytes.endsWith('\n') && record.bytes.count('\n') == 2 && record.bytes != ours)
             return Answer::elsewhere;
-        if (askToShow(m_socketPath, std::chrono::milliseconds(0)))
+        if (askToShow(m_socketPath, std::chrono::milliseconds(0), startupId))
             return Answer::shown;
     } while (!deadline.hasExpired());
     return Answer::noAnswer;
@@ -105,21 +115,34 @@ void SingleInstance::acceptConnections()
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             while (socket->canReadLine()) {
-                if (socket->readLine() == showRequest.toByteArray())
-                    Q_EMIT showRequested();
+                const QByteArray line = socket->readLine(1024);
+                if (!line.endsWith('\n'))
+                    continue;
+                const QByteArray request = line.chopped(1);
+                if (request == "show")
+                    Q_EMIT showRequested({});
+                else if (request.startsWith("show "))
+                    Q_EMIT showRequested(isPrintableId(request.mid(5)) ? request.mid(5) : QByteArray());
             }
         });
     }
 }
 
-bool SingleInstance::askToShow(const QString &socketPath, std::chrono::milliseconds patience)
+QByteArray SingleInstance::showRequest(const QByteArray &startupId)
 {
+    return isPrintableId(startupId) ? "show " + startupId + '\n' : QByteArray("show\n");
+}
+
+bool SingleInstance::askToShow(const QString &socketPath, std::chrono::milliseconds patience,
+                               const QByteArray &startupId)
+{
+    const QByteArray request = showRequest(startupId);
     const QDeadlineTimer deadline(patience);
     do {
         QLocalSocket socket;
         socket.connectToServer(socketPath);
         if (socket.waitForConnected(500)) {
-            socket.write(showRequest.data(), showRequest.size());
+            socket.write(request);
             const bool sent = socket.waitForBytesWritten(1000);
             socket.disconnectFromServer();
             if (socket.state() != QLocalSocket::UnconnectedState)

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void secondClaimFindsTheFirst();
     void lockIsLetGoWithItsOwner();
     void lockInAMissingFolder();
+    void showRequestReachesTheFirst_data();
     void showRequestReachesTheFirst();
     void showRequestWithoutAListener();
     void laterStartAsksWhereTheFirstListens_data();
@@ -66,8 +67,23 @@ void TestProgramSupport::lockInAMissingFolder()
     QCOMPARE(instance.claim(), SingleInstance::Claim::unavailable);
 }
 
+void TestProgramSupport::showRequestReachesTheFirst_data()
+{
+    QTest::addColumn<QByteArray>("startupId"); // what the second start's environment holds
+    QTest::addColumn<QByteArray>("handedOver");
+    QTest::newRow("started without launch feedback") << QByteArray() << QByteArray();
+    QTest::newRow("a launcher's startup id") << QByteArray("xfce4-panel-1234-host-tarnwick_TIME5678")
+                                             << QByteArray("xfce4-panel-1234-host-tarnwick_TIME5678");
+    // An id that the one-line request could not carry is left out; the window is still asked for.
+    QTest::newRow("an id with a blank") << QByteArray("a b_TIME1") << QByteArray();
+    QTest::newRow("an id with a line end") << QByteArray("a\nshow\n_TIME1") << QByteArray();
+    QTest::newRow("an id that is not ASCII") << QByteArray("启动_TIME1") << QByteArray();
+}
+
 void TestProgramSupport::showRequestReachesTheFirst()
 {
+    QFETCH(QByteArray, startupId);
+    QFETCH(QByteArray, handedOver);
     FixtureTree tree;
     const QString socket = tree.path(u"tarnwick.socket"_qs);
     // A socket file left by a program that died does not stop the next one from listening.
@@ -79,9 +95,11 @@ void TestProgramSupport::showRequestReachesTheFirst()
 
     // The asking side blocks, as a second start does; the listener answers on its own thread's loop meanwhile.
     bool sent = false;
-    QThread *asker = QThread::create([&] { sent = SingleInstance::askToShow(socket, std::chrono::seconds(5)); });
+    QThread *asker = QThread::create(
+        [&] { sent = SingleInstance::askToShow(socket, std::chrono::seconds(5), startupId); });
     asker->start();
     QTRY_COMPARE(shown.count(), 1);
+    QCOMPARE(shown.first().first().toByteArray(), handedOver);
     QVERIFY(asker->wait(5000));
     delete asker;
     QVERIFY(sent);
@@ -133,13 +151,17 @@ void TestProgramSupport::laterStartAsksWhereTheFirstListens()
     const SingleInstance asking(lock, later == u"same" ? socket : tree.path(u"runtime-b/tarnwick.socket"_qs));
     SingleInstance::Answer got = SingleInstance::Answer::shown;
     // The asking side blocks, as a later start does; the holder answers on this thread's loop meanwhile.
-    QThread *asker = QThread::create([&] { got = asking.askRunningToShow(std::chrono::milliseconds(1500)); });
+    QThread *asker = QThread::create(
+        [&] { got = asking.askRunningToShow(std::chrono::milliseconds(1500), "launcher-1_TIME9"); });
     asker->start();
     QTRY_VERIFY_WITH_TIMEOUT(asker->isFinished(), 5000);
     delete asker;
     QCOMPARE(int(got), answer);
     QCoreApplication::processEvents();
     QCOMPARE(shown.count(), answer == int(SingleInstance::Answer::shown) ? 1 : 0);
+    // The launch's id goes along with the request.
+    if (!shown.isEmpty())
+        QCOMPARE(shown.first().first().toByteArray(), QByteArray("launcher-1_TIME9"));
 }
 
 void TestProgramSupport::refusalMessages()
