@@ -8,8 +8,12 @@
 //                              each as it maps, for that many seconds (no window manager may reparent them)
 //   xsession startup <seconds> prints each startup notification message sent to the root window from now on, one
 //                              line each, for that many seconds
+//   xsession clients           prints a line for each window the window manager lists (_NET_CLIENT_LIST):
+//                              "<width>x<height> viewable=<0|1> desktop=<_NET_WM_DESKTOP> icons=<count of
+//                              _NET_WM_ICON images> <_NET_WM_STATE atoms...>"
 
 #include <QByteArray>
+#include <QList>
 #include <QImage>
 
 #include <xcb/xcb.h>
@@ -177,16 +181,61 @@ int watchMaps(xcb_connection_t *c, const xcb_screen_t *screen, int seconds)
     });
 }
 
+QList<uint32_t> cardinals(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                          uint32_t longs = 1024)
+{
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, longs), nullptr);
+    QList<uint32_t> values;
+    if (reply && reply->format == 32) {
+        const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+        for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+            values.append(data[i]);
+    }
+    std::free(reply);
+    return values;
+}
+
+int listClients(xcb_connection_t *c, const xcb_screen_t *screen)
+{
+    const QList<uint32_t> clients = cardinals(c, screen->root, atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    for (const uint32_t window : clients) {
+        xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+        xcb_get_window_attributes_reply_t *attributes =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+        const QList<uint32_t> desktop = cardinals(c, window, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL);
+        // The images: width, height and their pixels, one after the other.
+        const QList<uint32_t> icon = cardinals(c, window, atom(c, "_NET_WM_ICON"), XCB_ATOM_CARDINAL, 1 << 22);
+        int icons = 0;
+        for (qsizetype i = 0; i + 1 < icon.size(); i += 2 + qsizetype(icon[i]) * icon[i + 1])
+            ++icons;
+        std::printf("%dx%d viewable=%d desktop=%s icons=%d", geometry ? int(geometry->width) : 0,
+                    geometry ? int(geometry->height) : 0,
+                    attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE ? 1 : 0,
+                    desktop.isEmpty() ? "none" : QByteArray::number(desktop.first()).constData(), icons);
+        for (const uint32_t state : cardinals(c, window, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM)) {
+            xcb_get_atom_name_reply_t *name = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, state), nullptr);
+            if (name)
+                std::printf(" %.*s", xcb_get_atom_name_name_length(name), xcb_get_atom_name_name(name));
+            std::free(name);
+        }
+        std::printf("\n");
+        std::free(geometry);
+        std::free(attributes);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     const QByteArray command = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    const bool bare = command == "close" || command == "count" || command == "active-pid";
+    const bool bare = command == "close" || command == "count" || command == "active-pid" || command == "clients";
     const bool withArgument = command == "shot" || command == "maps" || command == "startup";
     if (!(withArgument && argc == 3) && !(bare && argc == 2)) {
         std::fprintf(stderr, "usage: xsession shot <file.png> | xsession close | xsession count | xsession active-pid"
-                             " | xsession maps <seconds> | xsession startup <seconds>\n");
+                             " | xsession maps <seconds> | xsession startup <seconds> | xsession clients\n");
         return 2;
     }
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
@@ -199,6 +248,7 @@ int main(int argc, char *argv[])
                        : command == "maps"       ? watchMaps(c, screen, std::atoi(argv[2]))
                        : command == "startup"    ? watchStartup(c, screen, std::atoi(argv[2]))
                        : command == "active-pid" ? activePid(c, screen)
+                       : command == "clients"    ? listClients(c, screen)
                                                  : closeAll(c, screen, command == "close");
     xcb_disconnect(c);
     return result;
