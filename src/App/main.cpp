@@ -38,6 +38,7 @@
 #include "linux/linuxtimerservice.h"
 #include "linux/linuxworkspaceevents.h"
 #include "linux/logindsleepwake.h"
+#include "linux/pidfdexitwatch.h"
 #include "linux/portalfilechooser.h"
 #include "linux/processtablewatch.h"
 #include "notifier.h"
@@ -246,7 +247,12 @@ int main(int argc, char *argv[])
     Notifier notifier(notifications);
     LogindSleepWake sleepWake(clock, timers);
     XcbDisplay display;
+    // The main process of every app instance is watched, so that an app's end is known at once while the process
+    // table is listed only now and then.
+    PidfdExitWatch exitWatch;
     LinuxAppInstances instances({}, QStringLiteral("/proc"), qint64(::getpid()));
+    if (exitWatch.isAvailable())
+        instances.setExitWatch(&exitWatch);
     LinuxProcessTable processTable;
     // Under Wayland the X server sees only the programs that run on it, so no window can be counted on to hide.
     X11WindowList windowList(&display, X11WindowList::Options{
@@ -255,11 +261,13 @@ int main(int argc, char *argv[])
         }});
     LinuxRunningApps runningApps(instances, processTable, &windowList, &timers);
     // The process table's counters are looked at on a thread of their own, so that an idle machine leaves this one
-    // asleep.
+    // asleep. With the exit watch, only a new pid is news to it.
     ProcessTableWatch tableWatch(QStringLiteral("/proc"),
                                  ProcessTableWatch::Pace{LinuxWorkspaceEvents::scanInterval,
                                                          LinuxWorkspaceEvents::stillLookInterval,
-                                                         LinuxWorkspaceEvents::stillAfter});
+                                                         LinuxWorkspaceEvents::stillAfter},
+                                 exitWatch.isAvailable() ? ProcessTableWatch::Counters::lastPid
+                                                         : ProcessTableWatch::Counters::both);
     LinuxWorkspaceEvents workspace(instances, timers, &display, &tableWatch);
     // A blocked app's window that comes back from a taskbar meets the launch guard as a new window does.
     windowList.setShownAgain([&workspace](qint64 ownerPid) { workspace.windowShownAgain(ownerPid); });

@@ -62,94 +62,69 @@ void LinuxAppInstances::mapUnmappedAgain()
     for (const QString &id : std::as_const(joined)) {
         if (auto it = m_instances.find(id); it != m_instances.end())
             it->lastSeen = describe(id, *it);
+        watchMainProcess(id, m_endedMeanwhile);
     }
+}
+
+void LinuxAppInstances::setExitWatch(ProcessExitWatch *watch)
+{
+    if (m_exitWatch) {
+        for (auto it = m_instances.begin(); it != m_instances.end(); ++it) {
+            if (it->watchedPid)
+                m_exitWatch->forget(std::exchange(it->watchedPid, 0));
+        }
+    }
+    m_exitWatch = watch;
+    for (const QString &id : m_instances.keys())
+        watchMainProcess(id, m_endedMeanwhile);
 }
 
 LinuxAppInstances::Changes LinuxAppInstances::refresh(Listing when)
 {
     Changes changes;
-    // The counters are read before the listing, so that whatever starts or ends while it runs moves them for the
-    // next scan.
+    ++m_refreshes;
+    changes.terminated = std::exchange(m_endedMeanwhile, {});
+    if (m_exitWatch)
+        takeEndedProcesses(changes.terminated);
+    // The counters are read before the table, so that whatever starts or ends meanwhile moves them for the next scan.
     const auto marks = m_marksReader.read();
-    // An exec moves neither counter, so the processes that may still exec are looked at one by one.
-    if (when == Listing::whenMoved && m_started && marks && marks == m_marks && m_quietScans < m_quietScansAtMost &&
-        !unsettledProcessExeced()) {
-        ++m_quietScans;
-        return changes;
+    m_tableMoved = !marks || !m_lastMarks
+                   || (m_exitWatch ? marks->lastPid != m_lastMarks->lastPid : *marks != *m_lastMarks);
+    m_lastMarks = marks;
+    QList<Fresh> fresh;
+    if (needsListing(when, marks)) {
+        if (!listTable(marks, fresh, changes.terminated))
+            return changes; // no /proc at all, not a machine without processes
+    } else {
+        ++m_scansSinceListing;
+        lookAtNewPids(marks->lastPid, fresh, changes.terminated);
     }
-    const auto listing = ProcFs::listPids(m_root);
-    if (listing.isEmpty())
-        return changes; // no /proc at all, not a machine without processes
-
-    m_marks = marks;
-    m_quietScans = 0;
-
-    // One pass over the listing marks what is still there; what it did not mark has ended.
-    const quint64 scan = ++m_scan;
-    QList<ProcFs::PidEntry> fresh;
     QHash<qint64, Process> reread; // read again after an exec; they leave their instance only once mapped anew
-    m_unsettled.clear();
-    for (const auto &entry : listing) {
-        const auto it = m_processes.find(entry.pid);
-        if (it == m_processes.end()) {
-            fresh.append(entry);
-            continue;
-        }
-        if (it->inode != entry.inode) {
-            // A new inode may be a new process under an old pid; the start time tells.
-            const auto stat = ProcFs::facts(m_root, entry.pid, false);
-            if (!stat || stat->startTime != it->facts.startTime) {
-                const Process old = *it;
-                m_processes.erase(it);
-                removeMember(entry.pid, old, changes.terminated);
-                fresh.append(entry);
-                continue;
-            }
-            it->inode = entry.inode;
-        }
-        if (it->rechecks > 0) {
-            --it->rechecks;
-            const auto exe = ProcFs::executable(m_root, entry.pid);
-            if (exe && *exe != it->facts.executable) {
-                // It was read before its exec: what it runs now is read and mapped as a new process.
-                reread.insert(entry.pid, *it);
-                m_processes.erase(it);
-                fresh.append(entry);
-                continue;
-            }
-            if (it->rechecks > 0)
-                m_unsettled.append(entry.pid);
-        }
-        it->listedIn = scan;
-    }
-    if (m_processes.size() > listing.size() - fresh.size()) {
-        for (auto it = m_processes.begin(); it != m_processes.end();) {
-            if (it->listedIn == scan) {
-                ++it;
-                continue;
-            }
-            const qint64 pid = it.key();
-            const Process old = *it;
-            it = m_processes.erase(it);
-            removeMember(pid, old, changes.terminated);
-        }
-    }
+    recheckUnsettled(fresh, reread);
+    if (fresh.isEmpty())
+        return changes;
 
     QList<ProcessFacts> freshFacts;
     QHash<qint64, quint64> inodes;
-    for (const auto &entry : std::as_const(fresh)) {
+    QSet<qint64> forkedWithoutExec;
+    for (const Fresh &entry : std::as_const(fresh)) {
         const qint64 pid = entry.pid;
         inodes.insert(pid, entry.inode);
-        auto facts = ProcFs::facts(m_root, pid, false);
         ++m_processesRead;
-        if (!facts)
+        const auto stat = entry.stat ? entry.stat : ProcFs::readStat(m_root, pid);
+        if (!stat || stat->isThread)
             continue;
-        // A launcher's unit outranks the GIO variables, so they are read only for processes outside one.
-        if (!AppInstanceMapping::appUnitOfCgroup(facts->cgroupPath))
-            ProcFs::readLaunchEnvironment(m_root, *facts);
-        if (m_entries.isSharedExecutable(facts->executable))
-            ProcFs::readCommandLine(m_root, *facts);
-        freshFacts.append(std::move(*facts));
+        ProcessFacts facts = ProcFs::factsAfterStat(m_root, pid, *stat, false);
+        // A launcher's unit outranks the GIO variables, so they are read only for processes outside one. Before its
+        // exec a process shows the environment its parent was started with, which cannot name it: they are read
+        // once it has exec'd.
+        if (stat->forkedWithoutExec)
+            forkedWithoutExec.insert(pid);
+        else if (!AppInstanceMapping::appUnitOfCgroup(facts.cgroupPath))
+            ProcFs::readLaunchEnvironment(m_root, facts);
+        if (m_entries.isSharedExecutable(facts.executable))
+            ProcFs::readCommandLine(m_root, facts);
+        freshFacts.append(std::move(facts));
     }
     QHash<qint64, ProcessFacts> knownFacts;
     QHash<qint64, AppInstanceMapping::Membership> known;
@@ -177,17 +152,14 @@ LinuxAppInstances::Changes LinuxAppInstances::refresh(Listing when)
     for (const auto &f : std::as_const(freshFacts)) {
         Process p;
         p.inode = inodes.value(f.pid);
-        p.listedIn = scan;
+        p.listedIn = m_scan;
         p.facts = f;
         if (const auto it = mapped.constFind(f.pid); it != mapped.cend())
             p.membership = *it;
-        if (m_started && f.pid != m_ownPid) {
-            const auto parent = m_processes.constFind(f.parentPid);
-            const bool parentsProgram = parent != m_processes.cend() && parent->facts.executable == f.executable;
-            if (!p.membership || parentsProgram) {
-                p.rechecks = recheckListings;
-                m_unsettled.append(f.pid);
-            }
+        p.readInScan = m_refreshes;
+        if (m_started && f.pid != m_ownPid && !f.executable.isEmpty()
+            && (forkedWithoutExec.contains(f.pid) || (!p.membership && isWrapper(f.executable)))) {
+            m_unsettled.append(f.pid);
         }
         m_processes.insert(f.pid, p);
         bool stays = false; // an instance that it stays in sees no end and no new start
@@ -210,6 +182,8 @@ LinuxAppInstances::Changes LinuxAppInstances::refresh(Listing when)
     for (const QString &id : std::as_const(joined)) {
         if (auto it = m_instances.find(id); it != m_instances.end())
             it->lastSeen = describe(id, *it);
+        // An instance that came and went between two looks was never reported, and is not now.
+        watchMainProcess(id, changes.terminated, !newInstances.contains(id));
     }
     for (const QString &id : std::as_const(newInstances)) {
         const auto it = m_instances.constFind(id);
@@ -224,24 +198,161 @@ LinuxAppInstances::Changes LinuxAppInstances::refresh(Listing when)
     return changes;
 }
 
-bool LinuxAppInstances::unsettledProcessExeced()
+bool LinuxAppInstances::needsListing(Listing when, const std::optional<ProcFs::TableMarks> &marks) const
+{
+    if (when == Listing::always || !m_started || !marks || !m_cursor || m_scansSinceListing >= m_quietScansAtMost)
+        return true;
+    // A wrap: the pids handed out since lie below the last one seen, amid the running ones.
+    if (marks->lastPid < *m_cursor || marks->lastPid - *m_cursor > probeAtMost)
+        return true;
+    // What ends moves no pid; without a watch on the instances, only a listing finds it.
+    return !m_exitWatch && (!m_marks || marks->threads != m_marks->threads);
+}
+
+bool LinuxAppInstances::listTable(const std::optional<ProcFs::TableMarks> &marks, QList<Fresh> &fresh,
+                                  QList<RunningApp> &terminated)
+{
+    const auto listing = ProcFs::listPids(m_root);
+    if (listing.isEmpty())
+        return false;
+    m_marks = marks;
+    m_cursor = marks ? std::optional<qint64>(marks->lastPid) : std::nullopt;
+    m_scansSinceListing = 0;
+    m_retry.clear();
+
+    // One pass over the listing marks what is still there; what it did not mark has ended.
+    const quint64 scan = ++m_scan;
+    qsizetype listedKnown = 0;
+    for (const auto &entry : listing) {
+        const auto it = m_processes.find(entry.pid);
+        if (it == m_processes.end()) {
+            fresh.append({entry.pid, entry.inode, std::nullopt});
+            continue;
+        }
+        if (it->inode != entry.inode) {
+            // A new inode may be a new process under an old pid; the start time tells.
+            const auto stat = ProcFs::readStat(m_root, entry.pid);
+            if (!stat || stat->startTime != it->facts.startTime) {
+                const Process old = *it;
+                m_processes.erase(it);
+                removeMember(entry.pid, old, terminated);
+                fresh.append({entry.pid, entry.inode, stat});
+                continue;
+            }
+            it->inode = entry.inode;
+        }
+        it->listedIn = scan;
+        ++listedKnown;
+    }
+    if (m_processes.size() > listedKnown) {
+        for (auto it = m_processes.begin(); it != m_processes.end();) {
+            if (it->listedIn == scan) {
+                ++it;
+                continue;
+            }
+            const qint64 pid = it.key();
+            const Process old = *it;
+            it = m_processes.erase(it);
+            removeMember(pid, old, terminated);
+        }
+    }
+    // The newest pids may have been handed out to processes that /proc did not show yet.
+    if (m_cursor && m_started) {
+        for (qint64 pid = std::max<qint64>(1, *m_cursor - missedAtMost + 1); pid <= *m_cursor; ++pid) {
+            const auto isPid = [pid](const Fresh &f) { return f.pid == pid; };
+            const bool listed = m_processes.contains(pid) || std::any_of(fresh.cbegin(), fresh.cend(), isPid);
+            if (!listed)
+                m_retry.append(pid);
+        }
+    }
+    return true;
+}
+
+void LinuxAppInstances::lookAtNewPids(qint64 lastPid, QList<Fresh> &fresh, QList<RunningApp> &terminated)
+{
+    QList<qint64> missed;
+    // A process is given its pid a moment before /proc shows it, so the newest pids of a look that were not there
+    // are looked at once more; by then such a process surely shows (the others had ended).
+    for (const qint64 pid : std::exchange(m_retry, {}))
+        lookAt(pid, fresh, terminated, nullptr);
+    for (qint64 pid = *m_cursor + 1; pid <= lastPid; ++pid)
+        lookAt(pid, fresh, terminated, pid > lastPid - missedAtMost ? &missed : nullptr);
+    m_cursor = lastPid;
+    m_retry = std::move(missed);
+}
+
+void LinuxAppInstances::lookAt(qint64 pid, QList<Fresh> &fresh, QList<RunningApp> &terminated, QList<qint64> *missed)
+{
+    const auto stat = ProcFs::readStat(m_root, pid);
+    if (!stat) {
+        if (missed)
+            missed->append(pid);
+        return;
+    }
+    if (stat->isThread)
+        return;
+    if (const auto it = m_processes.find(pid); it != m_processes.end()) {
+        if (it->facts.startTime == stat->startTime)
+            return; // a listing found it first
+        const Process old = *it;
+        m_processes.erase(it);
+        removeMember(pid, old, terminated);
+    }
+    fresh.append({pid, 0, stat});
+}
+
+void LinuxAppInstances::recheckUnsettled(QList<Fresh> &fresh, QHash<qint64, Process> &reread)
 {
     for (auto pid = m_unsettled.begin(); pid != m_unsettled.end();) {
         const auto it = m_processes.find(*pid);
-        if (it == m_processes.end() || it->rechecks <= 0) {
+        const auto age = it == m_processes.end() ? recheckListings + 1 : int(m_refreshes - it->readInScan);
+        if (age > recheckListings) {
             pid = m_unsettled.erase(pid);
             continue;
         }
+        if (!isRecheckScan(age)) {
+            ++pid;
+            continue;
+        }
         const auto exe = ProcFs::executable(m_root, *pid);
-        if (exe && *exe != it->facts.executable)
-            return true; // the listing that follows reads it again
-        if (--it->rechecks <= 0) {
+        if (!exe) {
+            // Ended, or out of reach now (a program that gained privileges): nothing more to learn from it.
+            pid = m_unsettled.erase(pid);
+            continue;
+        }
+        if (*exe != it->facts.executable) {
+            // It was read before its exec: what it runs now is read and mapped as a new process.
+            fresh.append({*pid, it->inode, std::nullopt});
+            reread.insert(*pid, *it);
+            m_processes.erase(it);
             pid = m_unsettled.erase(pid);
             continue;
         }
         ++pid;
     }
-    return false;
+}
+
+bool LinuxAppInstances::isWrapper(const QString &executable)
+{
+    if (const auto it = m_wrappers.constFind(executable); it != m_wrappers.cend())
+        return *it;
+    if (m_wrappers.size() >= 4096)
+        m_wrappers.clear();
+    const bool wrapper = DesktopEntryLookup::isWrapperProgram(executable);
+    m_wrappers.insert(executable, wrapper);
+    return wrapper;
+}
+
+void LinuxAppInstances::takeEndedProcesses(QList<RunningApp> &terminated)
+{
+    for (const auto &ended : m_exitWatch->takeEnded()) {
+        const auto it = m_processes.find(ended.pid);
+        if (it == m_processes.end() || it->facts.startTime != ended.startTime)
+            continue;
+        const Process old = *it;
+        m_processes.erase(it);
+        removeMember(ended.pid, old, terminated);
+    }
 }
 
 void LinuxAppInstances::addMember(const QString &instanceID, qint64 pid, const AppInstanceMapping::Membership &m,
@@ -269,13 +380,61 @@ void LinuxAppInstances::removeMember(qint64 pid, const Process &process, QList<R
     if (it == m_instances.end())
         return;
     it->members.removeAll(pid);
+    if (it->watchedPid == pid) {
+        if (m_exitWatch)
+            m_exitWatch->forget(pid);
+        it->watchedPid = 0;
+    }
     if (!it->members.isEmpty()) {
         it->lastSeen = describe(it.key(), *it);
+        watchMainProcess(it.key(), terminated);
         return;
     }
     if (!it->own)
         terminated.append(it->lastSeen);
     m_instances.erase(it);
+}
+
+void LinuxAppInstances::watchMainProcess(const QString &instanceID, QList<RunningApp> &terminated, bool reportEnd)
+{
+    if (!m_exitWatch)
+        return;
+    for (;;) {
+        const auto it = m_instances.find(instanceID);
+        if (it == m_instances.end() || it->own || it->members.isEmpty())
+            return;
+        const qint64 main = mainPid(*it);
+        if (it->watchedPid == main)
+            return;
+        if (it->watchedPid)
+            m_exitWatch->forget(std::exchange(it->watchedPid, 0));
+        const auto process = m_processes.constFind(main);
+        const auto watch = process == m_processes.cend() ? ProcessExitWatch::Watch::ended
+                                                         : m_exitWatch->watch(main, process->facts.startTime);
+        if (watch == ProcessExitWatch::Watch::failed)
+            return; // its end shows at the next listing
+        if (watch == ProcessExitWatch::Watch::watching) {
+            it->watchedPid = main;
+            return;
+        }
+        // Ended before it could be watched: it leaves now, and the next main process is watched in its place.
+        m_processes.remove(main);
+        it->members.removeAll(main);
+        if (it->members.isEmpty()) {
+            if (reportEnd)
+                terminated.append(it->lastSeen);
+            m_instances.erase(it);
+            return;
+        }
+        it->lastSeen = describe(it.key(), *it);
+    }
+}
+
+qint64 LinuxAppInstances::mainPid(const Instance &instance) const
+{
+    if (instance.rootPid > 0 && instance.members.contains(instance.rootPid))
+        return instance.rootPid;
+    return instance.members.isEmpty() ? 0 : instance.members.first();
 }
 
 RunningApp LinuxAppInstances::describe(const QString &instanceID, const Instance &instance) const
@@ -289,9 +448,7 @@ RunningApp LinuxAppInstances::describe(const QString &instanceID, const Instance
         app.executablePath = instance.lastSeen.executablePath;
         return app;
     }
-    qint64 main = instance.members.first();
-    if (instance.rootPid > 0 && instance.members.contains(instance.rootPid))
-        main = instance.rootPid;
+    const qint64 main = mainPid(instance);
     app.pid = main;
     app.executablePath = m_processes.value(main).facts.executable;
     if (app.localizedName.isEmpty())
@@ -396,6 +553,8 @@ std::optional<RunningApp> LinuxAppInstances::claimForWindow(qint64 pid, const QS
     for (const QString &id : std::as_const(newInstances)) {
         if (auto it = m_instances.find(id); it != m_instances.end())
             it->lastSeen = describe(id, *it);
+        // Not told yet, it is not told of if it has ended already.
+        watchMainProcess(id, m_endedMeanwhile, false);
     }
     return instance(membership.instanceID);
 }

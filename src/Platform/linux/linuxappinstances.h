@@ -3,6 +3,7 @@
 #include "runningapps.h"
 #include "linux/appinstancemapping.h"
 #include "linux/desktopentrylookup.h"
+#include "linux/processexitwatch.h"
 #include "linux/procfs.h"
 
 #include <QHash>
@@ -11,10 +12,15 @@
 
 #include <optional>
 
-// The app instances running now, kept current by refresh(): a listing of /proc whose new pids are read once and
-// mapped to instances (AppInstanceMapping) and whose vanished pids leave theirs. An instance starts with its first
-// process and ends with its last. The program's own instance is never reported. The root is injectable for fixture
-// trees. Main thread; owned by main.cpp and shared by LinuxRunningApps and LinuxWorkspaceEvents.
+// The app instances running now, kept current by refresh(): the processes that the process table gains are read once
+// and mapped to instances (AppInstanceMapping), and the ones it loses leave theirs. An instance starts with its first
+// process and ends with its last. New processes are found without listing the table: pids are handed out upward, so
+// a scan reads only the pids between the last one it saw and the last one handed out (the table's counters); the
+// table is listed in full at the start, after a wrap, when too many pids were handed out for a look at each to pay,
+// and now and then for what ended. With an exit watch the main process of every instance is watched, so an app's end
+// is known at once; without one, every change of the thread count lists the table. The program's own instance is
+// never reported. The root is injectable for fixture trees. Main thread; owned by main.cpp and shared by
+// LinuxRunningApps and LinuxWorkspaceEvents.
 class LinuxAppInstances
 {
 public:
@@ -34,21 +40,40 @@ public:
         QList<RunningApp> launched;   // in the order their first processes started
         QList<RunningApp> terminated; // as they were last seen
     };
-    // Reads /proc anew. The first call (made by the constructor) takes what runs as the starting point and reports
-    // nothing. A listing that fails changes nothing. While the table's counters (ProcFs::tableMarks) stand still the
-    // listing is skipped, but never more than a few times in a row, and not when a young process has run its real
-    // program since it was read (see recheckListings).
+    // Brings the instances up to date. The first call (made by the constructor) lists the table, takes what runs as
+    // the starting point and reports nothing. A listing that fails changes nothing. Later calls look at the pids
+    // handed out since the last one (none while the counters stand still), at the young processes that may still
+    // exec (see recheckListings) and at the missed pids of the last look, and list the table when the counters are
+    // unreadable or went back (a wrap), when more than probeAtMost pids were handed out, after quietScansAtMost
+    // scans without one, and, without an exit watch, when the thread count moved.
     // With `Listing::always`, the table is listed whatever its counters say.
     enum class Listing { whenMoved, always };
     Changes refresh(Listing when = Listing::whenMoved);
     static constexpr int defaultQuietScansAtMost = 99; // a listing at least every 5 s at 50 ms a scan
-    // A new process read between its fork and its exec shows its parent's program and environment. One that maps to
-    // no app, or runs its parent's executable, has its executable looked at again in this many scans (a quiet scan
-    // reads just those links), and is read and mapped anew once it runs another one.
+    static constexpr qint64 probeAtMost = 256;
+    // How many of the newest pids of a look are looked at again when they were missing.
+    static constexpr qint64 missedAtMost = 4;
+    // A new process read between its fork and its exec shows its parent's program and environment, and a wrapper
+    // (a shell, env, an interpreter: DesktopEntryLookup::isWrapperProgram) that maps to no app may exec the app in
+    // its turn. Such a process has its executable looked at again over this many scans, at each of the first four
+    // and then at every fourth (a quiet scan reads just those links), and is read and mapped anew once it runs
+    // another one. Any other process runs what it will run.
     static constexpr int recheckListings = 20;
+    [[nodiscard]] static bool isRecheckScan(int age) { return age <= 4 || age % 4 == 0; }
     void setQuietScansAtMost(int scans) { m_quietScansAtMost = scans; }
-    // Whether a young process still has its executable looked at again in the coming scans.
-    [[nodiscard]] bool hasUnsettledProcesses() const { return !m_unsettled.isEmpty(); }
+    // Whether a coming scan still has something to look at again: a young process that may exec, or a pid that was
+    // handed out but not yet there (a process is given its pid a moment before /proc shows it).
+    [[nodiscard]] bool hasUnsettledProcesses() const { return !m_unsettled.isEmpty() || !m_retry.isEmpty(); }
+
+    // Whether the last refresh found the counters moved since the one before (or unreadable): with an exit watch, a
+    // pid handed out; without one, either counter.
+    [[nodiscard]] bool tableMoved() const { return m_tableMoved; }
+    // The counters as the last refresh read them.
+    [[nodiscard]] std::optional<ProcFs::TableMarks> lastMarks() const { return m_lastMarks; }
+
+    // Watches the main process of every instance, from now on; it must outlive this object. Null: none.
+    void setExitWatch(ProcessExitWatch *watch);
+    [[nodiscard]] ProcessExitWatch *exitWatch() const { return m_exitWatch; }
 
     // The instances of other programs, in the order they were first seen.
     [[nodiscard]] QList<RunningApp> instances() const;
@@ -79,7 +104,7 @@ public:
     [[nodiscard]] qint64 ownPid() const { return m_ownPid; }
     // How many new processes the scans have read so far (what a scan costs beyond the listing).
     [[nodiscard]] quint64 processesRead() const { return m_processesRead; }
-    // How many scans listed the table (the others found its counters unmoved).
+    // How many scans listed the table (the others looked at new pids only, or at nothing).
     [[nodiscard]] quint64 listings() const { return m_scan; }
 
 private:
@@ -87,7 +112,7 @@ private:
     {
         quint64 inode = 0;
         quint64 listedIn = 0; // the scan that last listed it
-        int rechecks = 0;     // scans left in which its executable is looked at again
+        quint64 readInScan = 0; // the refresh that read it
         ProcessFacts facts;
         std::optional<AppInstanceMapping::Membership> membership;
     };
@@ -99,6 +124,14 @@ private:
         quint64 firstSeen = 0;
         RunningApp lastSeen;
         bool own = false;
+        qint64 watchedPid = 0; // the member the exit watch watches, 0: none
+    };
+    // A pid to read: found by a listing (with its inode) or by a look at it (with its stat file, inode unknown).
+    struct Fresh
+    {
+        qint64 pid = 0;
+        quint64 inode = 0;
+        std::optional<ProcFs::StatFields> stat;
     };
 
     DesktopEntryLookup m_entries;
@@ -110,19 +143,39 @@ private:
     quint64 m_processesRead = 0;
     quint64 m_scan = 0;
     ProcFs::TableMarksReader m_marksReader;
-    std::optional<ProcFs::TableMarks> m_marks;
-    int m_quietScans = 0;
+    std::optional<ProcFs::TableMarks> m_marks; // as of the last listing
+    std::optional<qint64> m_cursor;            // the last pid handed out as of the last listing or look
+    std::optional<ProcFs::TableMarks> m_lastMarks;
+    bool m_tableMoved = true;
+    int m_scansSinceListing = 0;
     int m_quietScansAtMost = defaultQuietScansAtMost;
-    QList<qint64> m_unsettled; // the processes with rechecks left
+    quint64 m_refreshes = 0;  // every scan, listing or not
+    QList<qint64> m_unsettled; // the processes whose executable is looked at again
+    QHash<QString, bool> m_wrappers; // isWrapperProgram of the executables seen
+    QList<qint64> m_retry;     // pids that were handed out but not there when looked at: looked at once more
+    ProcessExitWatch *m_exitWatch = nullptr;
+    QList<RunningApp> m_endedMeanwhile; // instances that ended outside a scan, for the next one to report
     bool m_started = false;
     bool m_hasEntries = false;
 
-    // For a scan that finds the table's counters unmoved: whether one of the unsettled processes runs another
-    // executable now (each one checked counts as one of its rechecks).
-    [[nodiscard]] bool unsettledProcessExeced();
+    [[nodiscard]] bool needsListing(Listing when, const std::optional<ProcFs::TableMarks> &marks) const;
+    // Lists the table: what is not listed has ended, an unknown pid (or a known one under another inode and start
+    // time) is fresh. False when the table cannot be listed.
+    bool listTable(const std::optional<ProcFs::TableMarks> &marks, QList<Fresh> &fresh, QList<RunningApp> &terminated);
+    // Looks at the pids handed out since the last look (and the missed ones of that look).
+    void lookAtNewPids(qint64 lastPid, QList<Fresh> &fresh, QList<RunningApp> &terminated);
+    void lookAt(qint64 pid, QList<Fresh> &fresh, QList<RunningApp> &terminated, QList<qint64> *missed);
+    // The young processes that run another executable now are moved to `reread` and `fresh`.
+    void recheckUnsettled(QList<Fresh> &fresh, QHash<qint64, Process> &reread);
+    [[nodiscard]] bool isWrapper(const QString &executable);
+    void takeEndedProcesses(QList<RunningApp> &terminated);
     void mapUnmappedAgain();
+    [[nodiscard]] qint64 mainPid(const Instance &instance) const;
     [[nodiscard]] RunningApp describe(const QString &instanceID, const Instance &instance) const;
     void addMember(const QString &instanceID, qint64 pid, const AppInstanceMapping::Membership &m,
                    QList<QString> &newInstances);
     void removeMember(qint64 pid, const Process &process, QList<RunningApp> &terminated);
+    // Has the exit watch watch the instance's main process; a main process found ended leaves the instance (and the
+    // instance goes with its last one, reported unless `reportEnd` is false).
+    void watchMainProcess(const QString &instanceID, QList<RunningApp> &terminated, bool reportEnd = true);
 };

@@ -17,10 +17,12 @@ LinuxWorkspaceEvents::LinuxWorkspaceEvents(LinuxAppInstances &instances, TimerSe
     // A watch that cannot start leaves the scans to the 50 ms timer.
     if (m_tableWatch && !m_tableWatch->start())
         m_tableWatch = nullptr;
+    if (ProcessExitWatch *exits = m_instances.exitWatch())
+        connect(exits, &ProcessExitWatch::ended, this, &LinuxWorkspaceEvents::scan);
     if (m_tableWatch) {
         connect(m_tableWatch, &ProcessTableWatch::moved, this, &LinuxWorkspaceEvents::scan);
-        m_scanningOften = true; // so that the first arming arms the slow timer
-        armTimer();
+        connect(m_tableWatch, &ProcessTableWatch::busy, this, &LinuxWorkspaceEvents::takeOverLooks);
+        m_timer = timers.startRepeating(listingInterval, [this] { scanTable(true); });
         // What started or ended between the instances' first look and the watch's is for one scan once the event
         // loop runs (its events then find their handlers), as the timer's first tick was.
         QMetaObject::invokeMethod(this, &LinuxWorkspaceEvents::scan, Qt::QueuedConnection);
@@ -68,9 +70,14 @@ void LinuxWorkspaceEvents::scanTable(bool forceListing)
 {
     const auto changes =
         m_instances.refresh(forceListing ? LinuxAppInstances::Listing::always : LinuxAppInstances::Listing::whenMoved);
-    // Set before the events go out, so that a handler that scans again finds it right.
-    if (m_tableWatch)
-        armTimer();
+    // Set before the events go out, so that a handler that scans again finds it right. An exec moves no counter,
+    // so a process that may still exec is looked at again at the short pace whatever the counters do.
+    if (m_tableWatch && !m_busyTimer.isActive()) {
+        if (m_instances.hasUnsettledProcesses())
+            m_recheckTimer = m_timers.startAfter(scanInterval, [this] { scan(); });
+        else
+            m_recheckTimer.cancel();
+    }
     for (const auto &app : changes.terminated) {
         if (app.instanceID == m_activeInstanceID)
             m_activeInstanceID.clear();
@@ -80,16 +87,28 @@ void LinuxWorkspaceEvents::scanTable(bool forceListing)
         Q_EMIT didLaunch(app);
 }
 
-void LinuxWorkspaceEvents::armTimer()
+void LinuxWorkspaceEvents::takeOverLooks()
 {
-    const bool often = m_instances.hasUnsettledProcesses();
-    if (often == m_scanningOften)
+    if (!m_tableWatch || m_busyTimer.isActive())
         return;
-    m_scanningOften = often;
-    if (often)
-        m_timer = m_timers.startRepeating(scanInterval, [this] { scanTable(false); });
-    else
-        m_timer = m_timers.startRepeating(listingInterval, [this] { scanTable(true); });
+    m_tableWatch->pause();
+    m_recheckTimer.cancel();
+    m_stillScans = 0;
+    m_busyTimer = m_timers.startRepeating(scanInterval, [this] { scanWhileBusy(); });
+}
+
+void LinuxWorkspaceEvents::scanWhileBusy()
+{
+    scanTable(false);
+    if (m_instances.tableMoved() || m_instances.hasUnsettledProcesses()) {
+        m_stillScans = 0;
+        return;
+    }
+    if (++m_stillScans < int(stillAfter / scanInterval))
+        return;
+    // Still for a while: the watch looks again, from the counters as the last scan saw them.
+    m_busyTimer.cancel();
+    m_tableWatch->resume(m_instances.lastMarks());
 }
 
 void LinuxWorkspaceEvents::activeWindowChanged()

@@ -11,9 +11,9 @@ class X11Display;
 class X11WindowApps;
 class X11WindowList;
 
-// Launches and ends of app instances from scans of /proc (LinuxAppInstances; a scan that finds the process table's
-// counters unmoved reads one small file and stops there: launched when an instance's first process appears,
-// terminated when its last one ends), and activations and new windows from the X server: _NET_ACTIVE_WINDOW and
+// Launches and ends of app instances from scans of /proc (LinuxAppInstances; a scan reads only the pids handed out
+// since the last one, and one that finds the process table's counters unmoved reads one small file and stops there:
+// launched when an instance's first process appears, terminated when its last one ends), and activations and new windows from the X server: _NET_ACTIVE_WINDOW and
 // _NET_CLIENT_LIST on the root window, each window mapped to an instance through its owner (X11WindowList:
 // _NET_WM_PID, the client's process, its WM_CLASS). An activation comes when the front instance changes; a window
 // that joins the client list is a new window of its instance. A change of the client list and an active window of a
@@ -24,8 +24,11 @@ class X11WindowList;
 //
 // Without a table watch it scans every 50 ms. With one (ProcessTableWatch, which looks at the counters on its own
 // thread: every 50 ms while they move, every 250 ms once they have stood still for 2 s) it scans when they move,
-// every 50 ms while a young process may still run another program, and lists the table every 5 s in any case: an
-// idle machine wakes the main thread only for that. A new window scans at once whatever the pace.
+// 50 ms after a scan that left a young process that may still run another program (or a pid to look at again), and
+// lists the table every 5 s in any case: an idle machine wakes the main thread only for that. A busy table (one that
+// moves at every look) wakes this thread at each look anyway: then the watch is paused and this thread scans every
+// 50 ms itself, until the table has stood still for 2 s. The instances' exit watch, when they have one, scans as soon
+// as a watched process ends. A new window scans at once whatever the pace.
 class LinuxWorkspaceEvents : public WorkspaceEvents
 {
     Q_OBJECT
@@ -61,11 +64,14 @@ private:
     quint32 m_clientListAtom = 0;
     QSet<quint32> m_knownWindows;
     QString m_activeInstanceID;
-    TimerHandle m_timer;
-    bool m_scanningOften = false; // with a table watch: whether m_timer is the 50 ms one
+    TimerHandle m_timer;        // without a table watch: the 50 ms scan; with one: the 5 s listing
+    TimerHandle m_recheckTimer; // with a table watch: the scan 50 ms after one that left something to look at again
+    TimerHandle m_busyTimer;    // while the table is busy: the scan every 50 ms in the paused watch's place
+    int m_stillScans = 0;       // busy scans in a row that found the table still
 
     void scanTable(bool forceListing);
-    void armTimer();
+    void scanWhileBusy();
+    void takeOverLooks();
     void activeWindowChanged();
     void clientListChanged();
     void scanUnlessKnown(qint64 pid);

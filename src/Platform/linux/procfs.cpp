@@ -15,7 +15,9 @@ QByteArray pidPath(const QString &root, qint64 pid, const char *leaf)
     return QFile::encodeName(root) + '/' + QByteArray::number(pid) + '/' + leaf;
 }
 
-// The whole of a small /proc file; those report size 0, so read until the end.
+// The whole of a small /proc file; those report size 0, so read until the end. A read that returns less than it
+// asked for is at the end already (the kernel makes these files whole at the first read, as a regular file gives
+// all it has): a scan reads several for every new process, and a read less counts.
 std::optional<QByteArray> readSmallFile(const QByteArray &path)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
@@ -34,7 +36,7 @@ std::optional<QByteArray> readSmallFile(const QByteArray &path)
         if (n == 0)
             break;
         out.append(buffer, n);
-        if (out.size() > 1 << 20) // an environment larger than this is not one we need to read whole
+        if (size_t(n) < sizeof buffer || out.size() > 1 << 20) // larger environments need not be read whole
             break;
     }
     ::close(fd);
@@ -57,6 +59,8 @@ std::optional<QByteArray> readLink(const QByteArray &path)
         buffer.resize(buffer.size() * 2);
     }
 }
+
+constexpr quint64 forkedWithoutExecFlag = 0x40; // PF_FORKNOEXEC
 
 // The pid of an all-digit entry name, 0 for any other name (and for "0").
 qint64 pidOfName(const char *name)
@@ -161,15 +165,33 @@ std::optional<StatFields> parseStat(const QByteArray &stat)
     const auto close = stat.lastIndexOf(')');
     if (close < 0)
         return std::nullopt;
-    const QList<QByteArray> fields = stat.mid(close + 1).simplified().split(' ');
-    // After the command come state (field 3), ppid (4), ... starttime (22).
-    constexpr int first = 3;
-    if (fields.size() < 22 - first + 1)
-        return std::nullopt;
-    bool ppidOk = false, startOk = false;
+    // The fields after the command, by number: state is field 3, ppid 4, flags 9, starttime 22, exit_signal 38.
+    // Read in place: a scan reads one for every new pid.
+    const char *at = stat.constData() + close + 1;
+    const char *const end = stat.constData() + stat.size();
+    auto nextField = [&]() -> QByteArrayView {
+        while (at < end && (*at == ' ' || *at == '\n'))
+            ++at;
+        const char *const start = at;
+        while (at < end && *at != ' ' && *at != '\n')
+            ++at;
+        return QByteArrayView(start, at - start);
+    };
     StatFields out;
-    out.parentPid = fields.at(4 - first).toLongLong(&ppidOk);
-    out.startTime = fields.at(22 - first).toULongLong(&startOk);
+    bool ppidOk = false, startOk = false;
+    for (int field = 3; field <= 38; ++field) {
+        const QByteArrayView value = nextField();
+        if (value.isEmpty())
+            break;
+        if (field == 4)
+            out.parentPid = value.toLongLong(&ppidOk);
+        else if (field == 9)
+            out.forkedWithoutExec = (value.toULongLong() & forkedWithoutExecFlag) != 0;
+        else if (field == 22)
+            out.startTime = value.toULongLong(&startOk);
+        else if (field == 38)
+            out.isThread = value == "-1";
+    }
     if (!ppidOk || !startOk)
         return std::nullopt;
     return out;
@@ -245,24 +267,34 @@ void readCommandLine(const QString &root, ProcessFacts &out)
         out.commandLine = std::move(words);
 }
 
-std::optional<ProcessFacts> facts(const QString &root, qint64 pid, bool withEnvironment)
+std::optional<StatFields> readStat(const QString &root, qint64 pid)
 {
     const auto statFile = readSmallFile(pidPath(root, pid, "stat"));
     if (!statFile)
         return std::nullopt;
-    const auto stat = parseStat(*statFile);
-    if (!stat)
-        return std::nullopt;
+    return parseStat(*statFile);
+}
+
+ProcessFacts factsAfterStat(const QString &root, qint64 pid, const StatFields &stat, bool withEnvironment)
+{
     ProcessFacts out;
     out.pid = pid;
-    out.parentPid = stat->parentPid;
-    out.startTime = stat->startTime;
+    out.parentPid = stat.parentPid;
+    out.startTime = stat.startTime;
     out.executable = executable(root, pid).value_or(QString());
     if (const auto cgroup = readSmallFile(pidPath(root, pid, "cgroup")))
         out.cgroupPath = parseCgroupPath(*cgroup);
     if (withEnvironment)
         readLaunchEnvironment(root, out);
     return out;
+}
+
+std::optional<ProcessFacts> facts(const QString &root, qint64 pid, bool withEnvironment)
+{
+    const auto fields = readStat(root, pid);
+    if (!fields)
+        return std::nullopt;
+    return factsAfterStat(root, pid, *fields, withEnvironment);
 }
 
 } // namespace ProcFs

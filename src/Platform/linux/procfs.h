@@ -54,7 +54,18 @@ struct StatFields
 {
     qint64 parentPid = 0;
     quint64 startTime = 0;
+    // A thread other than its process's first: /proc answers for it under its own id too, though it lists only
+    // processes.
+    bool isThread = false;
+    // Made by a fork and not yet through an exec: it runs its parent's program, and most often is about to run
+    // another (PF_FORKNOEXEC of its flags, field 9).
+    bool forkedWithoutExec = false;
 };
+// The stat file of one pid; none when it is gone or unreadable.
+[[nodiscard]] std::optional<StatFields> readStat(const QString &root, qint64 pid);
+// The facts of a process whose stat file was read already.
+[[nodiscard]] ProcessFacts factsAfterStat(const QString &root, qint64 pid, const StatFields &stat,
+                                          bool withEnvironment = true);
 // Two counters of the whole process table from <root>/loadavg: the number of threads and the last pid handed out.
 // While neither moves, no process or thread was made (every one takes a pid) and none ended (ending lowers the
 // count), so the table is as it was.
@@ -84,7 +95,8 @@ private:
 // "0.20 0.18 0.12 1/80 11206": running/threads, then the last pid.
 [[nodiscard]] std::optional<TableMarks> parseLoadavg(const QByteArray &loadavg);
 
-// The contents of a stat file: "pid (comm) state ppid ...", where comm may hold spaces and parentheses.
+// The contents of a stat file: "pid (comm) state ppid ...", where comm may hold spaces and parentheses. A thread
+// tells itself by its exit signal (field 38), which only threads have at -1.
 [[nodiscard]] std::optional<StatFields> parseStat(const QByteArray &stat);
 // The path of the unified hierarchy ("0::<path>"), else of the systemd one ("N:name=systemd:<path>").
 [[nodiscard]] QString parseCgroupPath(const QByteArray &cgroup);

@@ -10,7 +10,8 @@
 #include <unistd.h>
 
 // A fixture tree shaped like /proc, for the readers and the instance mapping: <root>/<pid>/{stat,cgroup,environ},
-// a cmdline when one is given, and an exe link (which may point nowhere, as a deleted executable's does).
+// a cmdline when one is given, and an exe link (which may point nowhere, as a deleted executable's does). A thread is
+// a folder as a process is (the real /proc answers for it too, but does not list it).
 struct FixtureProcess
 {
     qint64 pid = 0;
@@ -20,6 +21,8 @@ struct FixtureProcess
     QString cgroup = QStringLiteral("/");
     QStringList environment;
     QStringList commandLine; // empty: no cmdline file (as for a process that cannot be read)
+    bool forkedWithoutExec = false; // its parent's program and environment until its exec
+    bool thread = false;            // a thread of another process
 };
 Q_DECLARE_METATYPE(FixtureProcess)
 
@@ -34,6 +37,13 @@ inline FixtureProcess process(qint64 pid, qint64 parentPid = 1, const QString &e
     p.cgroup = cgroup;
     p.environment = environment;
     p.startTime = startTime;
+    return p;
+}
+
+// The same process seen between its fork and its exec.
+inline FixtureProcess forked(FixtureProcess p)
+{
+    p.forkedWithoutExec = true;
     return p;
 }
 
@@ -55,9 +65,12 @@ public:
         const quint64 start = p.startTime ? p.startTime : quint64(p.pid);
         QStringList fields{QStringLiteral("S"), QString::number(p.parentPid)};
         for (int field = 5; field <= 21; ++field)
-            fields.append(QStringLiteral("0"));
+            fields.append(field == 9 && p.forkedWithoutExec ? QStringLiteral("64") : QStringLiteral("0"));
         fields.append(QString::number(start));
         fields.append({QStringLiteral("1000"), QStringLiteral("200")});
+        for (int field = 25; field <= 37; ++field)
+            fields.append(QStringLiteral("0"));
+        fields.append(p.thread ? QStringLiteral("-1") : QStringLiteral("17"));
         write(dir + u"/stat"_qs, u"%1 (fixture (%1)) %2\n"_qs.arg(p.pid).arg(fields.join(u' ')).toUtf8());
         write(dir + u"/cgroup"_qs, ("0::" + p.cgroup + "\n").toUtf8());
         QByteArray environ;

@@ -1,5 +1,6 @@
 #include "appidentity.h"
 #include "fake/virtualclock.h"
+#include "fakeexitwatch.h"
 #include "fakex11display.h"
 #include "linux/linuxappinstances.h"
 #include "linux/linuxrunningapps.h"
@@ -14,7 +15,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 
 namespace {
 
@@ -94,6 +97,12 @@ private Q_SLOTS:
     void startingPointThenLaunchAndEnd();
     void aReusedPidIsANewProcess();
     void aQuietTableIsListedOnlyNowAndThen();
+    void aScanLooksOnlyAtTheNewPids_data();
+    void aScanLooksOnlyAtTheNewPids();
+    void aPidMissingAtItsLookIsLookedAtOnceMore();
+    void withAnExitWatchAnEndIsKnownWithoutAListing();
+    void aMainProcessThatEndedUnwatchedLeavesAtOnce_data();
+    void aMainProcessThatEndedUnwatchedLeavesAtOnce();
     void aProcessReadBeforeItsExecIsReadAgain_data();
     void aProcessReadBeforeItsExecIsReadAgain();
     void theProgramItselfIsNeverAnApp();
@@ -106,6 +115,8 @@ private Q_SLOTS:
     void theTableWatchLooksLessOftenAtAStillTable();
     void aStillTableWatchStillNoticesAMove();
     void withATableWatchTheMainThreadScansOnlyWhenNeeded();
+    void theTableWatchHandsItsLooksToABusyOwner();
+    void aBusyTableIsScannedByTheMainThread();
     void processesThatRanBeforeTheEntriesAreMappedOnceTheyCome();
     void newWindowsAreAnnouncedOncePerInstance();
     void windowsWithoutAPidFindTheirOwner_data();
@@ -122,7 +133,24 @@ private Q_SLOTS:
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ProcTree> m_tree;
+
+    void counters(int threads, qint64 lastPid);
+    // Moves the counters in place, with one write of the same length (for a watch's thread that reads them).
+    void moveCounters(int threads, qint64 lastPid);
 };
+
+void TestLinuxAppInstances::counters(int threads, qint64 lastPid)
+{
+    ProcTree::write(m_tree->root() + u"/loadavg"_qs, u"0.10 0.20 0.30 1/%1 %2\n"_qs.arg(threads).arg(lastPid).toUtf8());
+}
+
+void TestLinuxAppInstances::moveCounters(int threads, qint64 lastPid)
+{
+    QFile f(m_tree->root() + u"/loadavg"_qs);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const QByteArray text = u"0.10 0.20 0.30 1/%1 %2\n"_qs.arg(threads).arg(lastPid).toUtf8();
+    QCOMPARE(f.write(text), text.size());
+}
 
 void TestLinuxAppInstances::init()
 {
@@ -209,6 +237,179 @@ void TestLinuxAppInstances::aQuietTableIsListedOnlyNowAndThen()
     QCOMPARE(names(instances.refresh().terminated), QStringList{u"org.gnome.Calculator 601"_qs});
 }
 
+void TestLinuxAppInstances::aScanLooksOnlyAtTheNewPids_data()
+{
+    QTest::addColumn<QStringList>("steps"); // +pid app | ~pid app start | -pid | counters threads lastPid
+    QTest::addColumn<QStringList>("launched");
+    QTest::addColumn<QStringList>("terminated");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<bool>("exitWatch");
+
+    const QStringList none;
+    // Before each row: gimp 100, calc 505 (there before the last pid wrapped below it), counters 100 threads, pid 500;
+    // with an exit watch unless said.
+    QTest::newRow("a new process among the new pids")
+        << QStringList{u"+520 gimp"_qs, u"counters 101 520"_qs} << QStringList{u"gimp 520"_qs} << none << false << true;
+    QTest::newRow("a thread among the new pids is no process")
+        << QStringList{u"+515 thread"_qs, u"+520 calc"_qs, u"counters 102 520"_qs}
+        << QStringList{u"org.gnome.Calculator 520"_qs} << none << false << true;
+    QTest::newRow("pids of processes that have ended already")
+        << QStringList{u"+525 gimp"_qs, u"counters 100 530"_qs} << QStringList{u"gimp 525"_qs} << none << false << true;
+    QTest::newRow("a known pid taken by a new process")
+        << QStringList{u"~505 gimp 9000"_qs, u"counters 100 510"_qs} << QStringList{u"gimp 505"_qs}
+        << QStringList{u"org.gnome.Calculator 505"_qs} << false << true;
+    QTest::newRow("a new pid that a listing found first") << QStringList{u"counters 100 510"_qs} << none << none << false
+                                                          << true;
+    QTest::newRow("pids that wrapped to low ones list the table")
+        << QStringList{u"+350 calc"_qs, u"counters 101 350"_qs} << QStringList{u"org.gnome.Calculator 350"_qs} << none
+        << true << true;
+    QTest::newRow("more new pids than a look at each is worth list the table")
+        << QStringList{u"+900 gimp"_qs, u"counters 101 %1"_qs.arg(500 + LinuxAppInstances::probeAtMost + 1)}
+        << QStringList{u"gimp 900"_qs} << none << true << true;
+    QTest::newRow("without an exit watch, a thread count that moved lists the table")
+        << QStringList{u"-100"_qs, u"counters 99 500"_qs} << none << QStringList{u"gimp 100"_qs} << true << false;
+    QTest::newRow("without an exit watch, a new pid and the same thread count: a look only")
+        << QStringList{u"+520 gimp"_qs, u"counters 100 520"_qs} << QStringList{u"gimp 520"_qs} << none << false
+        << false;
+    QTest::newRow("unreadable counters list the table")
+        << QStringList{u"+520 gimp"_qs, u"counters garbage"_qs} << QStringList{u"gimp 520"_qs} << none << true << true;
+}
+
+void TestLinuxAppInstances::aScanLooksOnlyAtTheNewPids()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, launched);
+    QFETCH(QStringList, terminated);
+    QFETCH(bool, listed);
+    QFETCH(bool, exitWatch);
+
+    m_tree->add(process(100, 1, gimp));
+    m_tree->add(process(505, 1, calc));
+    counters(100, 500);
+    LinuxAppInstances instances(entries(), m_tree->root(), 99999);
+    FakeExitWatch watch;
+    if (exitWatch)
+        instances.setExitWatch(&watch);
+    const auto exe = [](const QString &app) { return app == u"calc" ? calc : gimp; };
+    for (const QString &step : std::as_const(steps)) {
+        const QStringList w = step.split(u' ');
+        if (w[0] == u"counters" && w.size() == 2) {
+            ProcTree::write(m_tree->root() + u"/loadavg"_qs, "garbage");
+        } else if (w[0] == u"counters") {
+            counters(w[1].toInt(), w[2].toLongLong());
+        } else if (w[0].startsWith(u'+')) {
+            FixtureProcess p = process(w[0].mid(1).toLongLong(), 1, exe(w[1]));
+            if (w[1] == u"thread") {
+                p.parentPid = 1;
+                p.thread = true; // of gimp 100: its program is gimp's
+            }
+            m_tree->add(p);
+        } else if (w[0].startsWith(u'~')) {
+            m_tree->replace(process(w[0].mid(1).toLongLong(), 1, exe(w[1]), u"/"_qs, {}, w[2].toULongLong()));
+        } else if (w[0].startsWith(u'-')) {
+            m_tree->remove(w[0].mid(1).toLongLong());
+        }
+    }
+    const auto listings = instances.listings();
+    const auto changes = instances.refresh();
+    QCOMPARE(names(changes.launched), launched);
+    QCOMPARE(names(changes.terminated), terminated);
+    QCOMPARE(instances.listings() > listings, listed);
+}
+
+void TestLinuxAppInstances::aPidMissingAtItsLookIsLookedAtOnceMore()
+{
+    // A process is given its pid a moment before /proc shows it: the newest pids that were not there yet are looked
+    // at once more (with no new pid handed out meanwhile), the older ones are not.
+    counters(100, 500);
+    LinuxAppInstances instances(entries(), m_tree->root(), 99999);
+    counters(101, 520);
+    QVERIFY(instances.refresh().launched.isEmpty());
+    QVERIFY(instances.hasUnsettledProcesses());
+    m_tree->add(process(520, 1, gimp));
+    m_tree->add(process(510, 1, calc));
+    const auto listings = instances.listings();
+    QCOMPARE(names(instances.refresh().launched), QStringList{u"gimp 520"_qs});
+    QVERIFY(!instances.hasUnsettledProcesses());
+    QVERIFY(instances.refresh().launched.isEmpty());
+    QCOMPARE(instances.listings(), listings);
+    // The listing finds the one that was missed for good.
+    QCOMPARE(names(instances.refresh(LinuxAppInstances::Listing::always).launched),
+             QStringList{u"org.gnome.Calculator 510"_qs});
+}
+
+void TestLinuxAppInstances::withAnExitWatchAnEndIsKnownWithoutAListing()
+{
+    m_tree->add(process(200, 1, calc, calcScope(2)));
+    m_tree->add(process(201, 200, u"/usr/libexec/helper"_qs, calcScope(2)));
+    m_tree->add(process(300, 1, gimp));
+    counters(100, 500);
+    LinuxAppInstances instances(entries(), m_tree->root(), 99999);
+    FakeExitWatch watch;
+    instances.setExitWatch(&watch);
+    // One process of each instance, its main one.
+    QCOMPARE(QSet<qint64>(watch.watched.keyBegin(), watch.watched.keyEnd()), (QSet<qint64>{200, 300}));
+    const auto listings = instances.listings();
+
+    // The main process ends: the instance goes on with the next one, which is watched in its place.
+    m_tree->remove(200);
+    watch.end(200);
+    counters(99, 500); // a thread count that moves is no news with a watch
+    auto changes = instances.refresh();
+    QVERIFY(changes.terminated.isEmpty() && changes.launched.isEmpty());
+    QCOMPARE(instances.instanceOfProcess(201)->pid, 201);
+    QVERIFY(watch.watched.contains(201));
+
+    m_tree->remove(201);
+    watch.end(201);
+    changes = instances.refresh();
+    QCOMPARE(names(changes.terminated), QStringList{u"org.gnome.Calculator 201"_qs});
+
+    // A new instance is watched from its start.
+    m_tree->add(process(510, 1, calc));
+    counters(99, 510);
+    QCOMPARE(names(instances.refresh().launched), QStringList{u"org.gnome.Calculator 510"_qs});
+    QVERIFY(watch.watched.contains(510));
+    QCOMPARE(instances.listings(), listings);
+
+    // An end the listing finds first (the watch had not told yet) lets go of the watch.
+    m_tree->remove(300);
+    QCOMPARE(names(instances.refresh(LinuxAppInstances::Listing::always).terminated), QStringList{u"gimp 300"_qs});
+    QVERIFY(!watch.watched.contains(300));
+}
+
+void TestLinuxAppInstances::aMainProcessThatEndedUnwatchedLeavesAtOnce_data()
+{
+    QTest::addColumn<QList<qint64>>("endedBeforeTheirWatch");
+    QTest::addColumn<QStringList>("launched");
+    QTest::addColumn<QList<qint64>>("watched");
+
+    QTest::newRow("its main process, another lives on")
+        << QList<qint64>{600} << QStringList{u"org.gnome.Calculator 601"_qs} << QList<qint64>{601};
+    QTest::newRow("all of them: an instance that came and went between two looks is never reported")
+        << QList<qint64>{600, 601} << QStringList{} << QList<qint64>{};
+}
+
+void TestLinuxAppInstances::aMainProcessThatEndedUnwatchedLeavesAtOnce()
+{
+    QFETCH(QList<qint64>, endedBeforeTheirWatch);
+    QFETCH(QStringList, launched);
+    QFETCH(QList<qint64>, watched);
+
+    counters(100, 500);
+    LinuxAppInstances instances(entries(), m_tree->root(), 99999);
+    FakeExitWatch watch;
+    instances.setExitWatch(&watch);
+    m_tree->add(process(600, 1, calc, calcScope(60)));
+    m_tree->add(process(601, 600, u"/usr/libexec/helper"_qs, calcScope(60)));
+    watch.endedAlready = QSet<qint64>(endedBeforeTheirWatch.cbegin(), endedBeforeTheirWatch.cend());
+    counters(102, 601);
+    const auto changes = instances.refresh();
+    QCOMPARE(names(changes.launched), launched);
+    QVERIFY(changes.terminated.isEmpty());
+    QCOMPARE(QList<qint64>(watch.watched.keyBegin(), watch.watched.keyEnd()), watched);
+}
+
 void TestLinuxAppInstances::aProcessReadBeforeItsExecIsReadAgain_data()
 {
     QTest::addColumn<QString>("parentExe");
@@ -259,7 +460,7 @@ void TestLinuxAppInstances::aProcessReadBeforeItsExecIsReadAgain()
     QCOMPARE(parentApp.has_value(), !parentInstance.isEmpty());
 
     // Forked, not yet exec'd: its parent's program and environment.
-    m_tree->add(process(300, 250, parentExe, cgroup));
+    m_tree->add(forked(process(300, 250, parentExe, cgroup)));
     ProcTree::write(m_tree->root() + u"/loadavg"_qs, "0.10 0.20 0.30 1/101 300\n");
     QCOMPARE(names(instances.refresh().launched), launchedBeforeExec);
 
@@ -520,19 +721,111 @@ void TestLinuxAppInstances::withATableWatchTheMainThreadScansOnlyWhenNeeded()
     QCOMPARE(seen, (QStringList{u"launch gimp"_qs, u"end gimp"_qs}));
 
     // A young process that may still exec is looked at every 50 ms, counters or not.
-    m_tree->add(process(700, 1, u"/usr/bin/launcher"_qs));
+    const auto listedAt = clock.monotonicNow();
+    m_tree->add(forked(process(700, 1, u"/usr/bin/launcher"_qs)));
     counters(102, 700);
-    QTRY_VERIFY(instances.hasUnsettledProcesses());
+    QTRY_VERIFY(instances.knowsProcess(700));
+    QVERIFY(instances.hasUnsettledProcesses());
     m_tree->add(process(700, 1, calc)); // its exec: no counter moves
     clock.advanceBy(LinuxWorkspaceEvents::scanInterval);
     QCOMPARE(seen.last(), u"launch org.gnome.Calculator"_qs);
-    // Settled, it goes back to the slow listing.
+    // Settled once the pids that were handed out but missing are looked at once more, it waits for the listing, 5 s
+    // after the last one.
+    clock.advanceBy(LinuxWorkspaceEvents::scanInterval);
     QVERIFY(!instances.hasUnsettledProcesses());
     const quint64 settled = instances.listings();
-    clock.advanceBy(LinuxWorkspaceEvents::listingInterval - 1ms);
+    clock.advanceBy(LinuxWorkspaceEvents::listingInterval - (clock.monotonicNow() - listedAt) - 1ms);
     QCOMPARE(instances.listings(), settled);
     clock.advanceBy(1ms);
     QCOMPARE(instances.listings(), settled + 1);
+}
+
+void TestLinuxAppInstances::theTableWatchHandsItsLooksToABusyOwner()
+{
+    // Four-digit pids all through, so that every move is written in place at the same length.
+    moveCounters(100, 5000);
+    ProcessTableWatch watch(m_tree->root(), ProcessTableWatch::Pace{5ms, 40ms, 100ms},
+                            ProcessTableWatch::Counters::lastPid);
+    int notices = 0, busy = 0;
+    connect(&watch, &ProcessTableWatch::moved, this, [&] { ++notices; });
+    connect(&watch, &ProcessTableWatch::busy, this, [&] { ++busy; });
+    watch.start();
+    // Threads that come and go without a new pid are no news to it.
+    moveCounters(101, 5000);
+    QTest::qWait(60);
+    QCOMPARE(notices, 0);
+
+    // A pid handed out at every look: busy.
+    std::atomic<bool> stop = false;
+    std::atomic<qint64> last = 5000;
+    std::thread mover([&] {
+        while (!stop && last < 9999) {
+            const qint64 next = last + 1;
+            QFile f(m_tree->root() + u"/loadavg"_qs);
+            if (f.open(QIODevice::ReadWrite))
+                f.write(u"0.10 0.20 0.30 1/101 %1\n"_qs.arg(next).toUtf8());
+            last = next;
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    QTRY_VERIFY(busy >= 1); // once per run of moving looks: a loaded machine may break the run meanwhile
+    watch.pause();
+    QTest::qWait(40); // a look on its way may still notice
+    const int paused = notices;
+    const int busyWhenPaused = busy;
+    QTest::qWait(100);
+    stop = true;
+    mover.join();
+    QCOMPARE(notices, paused);
+    QCOMPARE(busy, busyWhenPaused);
+
+    // Resumed with the counters as the owner saw them last: what moved since is noticed at the first look, and
+    // nothing more while the table stands still.
+    watch.resume(ProcFs::TableMarks{101, last - 1});
+    QTRY_COMPARE(notices, paused + 1);
+    QTest::qWait(120);
+    QCOMPARE(notices, paused + 1);
+    QVERIFY(!watch.isPaused());
+}
+
+void TestLinuxAppInstances::aBusyTableIsScannedByTheMainThread()
+{
+    moveCounters(100, 5000);
+    VirtualClock clock;
+    LinuxAppInstances instances(entries(), m_tree->root(), 99999);
+    ProcessTableWatch watch(m_tree->root(), 5ms);
+    LinuxWorkspaceEvents events(instances, clock, nullptr, &watch);
+    QStringList seen;
+    connect(&events, &WorkspaceEvents::didLaunch, this, [&](const RunningApp &a) { seen.append(u"launch "_qs + a.bundleID); });
+
+    std::atomic<bool> stop = false;
+    std::atomic<qint64> last = 5000;
+    std::thread mover([&] {
+        while (!stop && last < 9998) {
+            const qint64 next = last + 1;
+            QFile f(m_tree->root() + u"/loadavg"_qs);
+            if (f.open(QIODevice::ReadWrite))
+                f.write(u"0.10 0.20 0.30 1/100 %1\n"_qs.arg(next).toUtf8());
+            last = next;
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    QTRY_VERIFY(watch.isPaused());
+    stop = true;
+    mover.join();
+    QCoreApplication::processEvents(); // a notice the watch sent before its pause
+
+    // The main thread looks every 50 ms now: a process that starts is found at its next look, with no notice.
+    const qint64 pid = last + 1;
+    m_tree->add(process(pid, 1, gimp));
+    moveCounters(100, pid);
+    clock.advanceBy(LinuxWorkspaceEvents::scanInterval);
+    QCOMPARE(seen, QStringList{u"launch gimp"_qs});
+    // Still for 2 s: the watch looks again.
+    clock.advanceBy(LinuxWorkspaceEvents::stillAfter - 1ms);
+    QVERIFY(watch.isPaused());
+    clock.advanceBy(LinuxWorkspaceEvents::scanInterval);
+    QVERIFY(!watch.isPaused());
 }
 
 void TestLinuxAppInstances::processesThatRanBeforeTheEntriesAreMappedOnceTheyCome()

@@ -133,13 +133,30 @@ void TestLinuxProcessTable::parseStat_data()
     QTest::addColumn<QByteArray>("stat");
     QTest::addColumn<qint64>("parent"); // -1: unreadable
     QTest::addColumn<quint64>("start");
+    QTest::addColumn<bool>("thread");
+    QTest::addColumn<bool>("forkedWithoutExec");
 
-    const QByteArray tail = " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 8123 1000 200\n";
-    QTest::newRow("plain") << QByteArray("12 (bash) S 7" + tail) << qint64(7) << quint64(8123);
+    // Fields 5 to 21 (flags is field 9), then starttime, vsize, rss, and fields 25 to 38 (exit_signal).
+    const auto tail = [](QByteArray flags, QByteArray exitSignal) {
+        return " 0 0 0 0 " + flags + " 0 0 0 0 0 0 0 0 0 0 0 0 8123 1000 200 0 0 0 0 0 0 0 0 0 0 0 0 0 " + exitSignal
+               + " 3 0 0\n";
+    };
+    const QByteArray shortTail = " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 8123 1000 200\n";
+    QTest::newRow("plain") << QByteArray("12 (bash) S 7" + tail("4194304", "17")) << qint64(7) << quint64(8123) << false
+                           << false;
     QTest::newRow("command with spaces and parentheses")
-        << QByteArray("12 (my (odd) app) R 99" + tail) << qint64(99) << quint64(8123);
-    QTest::newRow("cut short") << QByteArray("12 (bash) S 7 0 0") << qint64(-1) << quint64(0);
-    QTest::newRow("no command") << QByteArray("12 bash S 7" + tail) << qint64(-1) << quint64(0);
+        << QByteArray("12 (my (odd) app) R 99" + tail("4194304", "17")) << qint64(99) << quint64(8123) << false << false;
+    // A thread never execs: it keeps the flag of a fork without exec.
+    QTest::newRow("a thread of another process") << QByteArray("13 (worker) S 7" + tail("4194368", "-1")) << qint64(7)
+                                                 << quint64(8123) << true << true;
+    QTest::newRow("forked, not exec'd yet") << QByteArray("14 (bash) R 12" + tail("4194368", "17")) << qint64(12)
+                                            << quint64(8123) << false << true;
+    QTest::newRow("a process that exits without a signal to its parent")
+        << QByteArray("15 (x) S 7" + tail("0", "0")) << qint64(7) << quint64(8123) << false << false;
+    QTest::newRow("fields end after rss") << QByteArray("12 (bash) S 7" + shortTail) << qint64(7) << quint64(8123)
+                                          << false << false;
+    QTest::newRow("cut short") << QByteArray("12 (bash) S 7 0 0") << qint64(-1) << quint64(0) << false << false;
+    QTest::newRow("no command") << QByteArray("12 bash S 7" + shortTail) << qint64(-1) << quint64(0) << false << false;
 }
 
 void TestLinuxProcessTable::parseStat()
@@ -147,11 +164,15 @@ void TestLinuxProcessTable::parseStat()
     QFETCH(QByteArray, stat);
     QFETCH(qint64, parent);
     QFETCH(quint64, start);
+    QFETCH(bool, thread);
+    QFETCH(bool, forkedWithoutExec);
     const auto fields = ProcFs::parseStat(stat);
     QCOMPARE(fields.has_value(), parent >= 0);
     if (fields) {
         QCOMPARE(fields->parentPid, parent);
         QCOMPARE(fields->startTime, start);
+        QCOMPARE(fields->isThread, thread);
+        QCOMPARE(fields->forkedWithoutExec, forkedWithoutExec);
     }
 }
 
