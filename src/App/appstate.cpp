@@ -233,6 +233,12 @@ AppState::CreateResult AppState::create(Seams seams, std::unique_ptr<StoreContai
             },
             Qt::QueuedConnection);
     });
+    // A set of the clock is handled as a wake, in both directions: the instants the rules call for are those of the
+    // new time. At once, so that the timers of the old time are replaced before they fire.
+    s.m_clockSetWatch = z.timers.watchClockSet([weak](Instant) {
+        if (weak)
+            weak->systemDidWake();
+    });
 
     // 23. Overrides of an earlier run that are still live are shown and timed again. Their apps' sessions were
     // paused only in the memory of that run, so they are paused again here: else a session could quit an app

@@ -489,6 +489,7 @@ private:
     TimerHandle m_graceWarnTimer;
     TimerHandle m_blockBoundaryTimer;
     TimerHandle m_blockWarnTimer;
+    TimerHandle m_clockSetWatch;
     // The overrides (app and end) that a warning has named, among those still listed.
     SupervisionTiming::NamedEnds m_warnedOverrideEnds;
     TimerHandle m_missingAppsTimer;

@@ -1,5 +1,7 @@
 #include "timerservice.h"
 
+#include <vector>
+
 TimerHandle::TimerHandle(std::weak_ptr<TimerQueue> queue, std::uint64_t id)
     : m_queue(std::move(queue))
     , m_id(id)
@@ -56,8 +58,35 @@ std::uint64_t TimerQueue::add(Entry entry)
     return id;
 }
 
+std::uint64_t TimerQueue::addClockSetWatcher(TimerService::ClockSetCallback callback)
+{
+    const auto id = m_nextId++;
+    m_clockSetWatchers.emplace(id, std::move(callback));
+    return id;
+}
+
+void TimerQueue::notifyClockSet(Instant before)
+{
+    std::vector<std::uint64_t> ids;
+    ids.reserve(m_clockSetWatchers.size());
+    for (const auto &watcher : m_clockSetWatchers)
+        ids.push_back(watcher.first);
+    for (const auto id : ids) {
+        const auto it = m_clockSetWatchers.find(id);
+        if (it == m_clockSetWatchers.end())
+            continue;
+        const auto callback = it->second; // a copy: the call may drop the watcher
+        callback(before);
+    }
+}
+
 void TimerQueue::remove(std::uint64_t id)
 {
+    if (const auto watcher = m_clockSetWatchers.find(id); watcher != m_clockSetWatchers.end()) {
+        auto callback = std::move(watcher->second); // destroyed after the erase: it may own handles of its own
+        m_clockSetWatchers.erase(watcher);
+        return;
+    }
     auto it = m_entries.find(id);
     if (it == m_entries.end())
         return;
@@ -69,7 +98,7 @@ void TimerQueue::remove(std::uint64_t id)
 
 bool TimerQueue::contains(std::uint64_t id) const
 {
-    return m_entries.contains(id);
+    return m_entries.contains(id) || m_clockSetWatchers.contains(id);
 }
 
 std::optional<std::int64_t> TimerQueue::earliest(Kind kind) const

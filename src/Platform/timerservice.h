@@ -36,19 +36,27 @@ private:
 // once when the instant has passed (after a suspend), and still at that instant when the clock is set meanwhile.
 // Relative and repeating timers run on monotonic time. Callbacks run on the thread that owns the service, never
 // synchronously from the call that arms them.
+// A set of the wall clock (by hand, or a step of a time service; a suspend is none) is told to the watchers of
+// watchClockSet(), with the time the clock showed just before, and before any wall timer that the new time makes due
+// fires: a watcher that arms its timers anew for the new time replaces them first. Timers armed for the instants the
+// old time called for are still armed at those instants; only their owners know what the new time calls for.
 class TimerService
 {
 public:
     using Callback = std::function<void()>;
+    using ClockSetCallback = std::function<void(Instant before)>;
     virtual ~TimerService() = default;
 
     [[nodiscard]] virtual TimerHandle startAt(Instant wallDeadline, Callback callback) = 0;
     [[nodiscard]] virtual TimerHandle startAfter(Duration delay, Callback callback) = 0;
     [[nodiscard]] virtual TimerHandle startRepeating(Duration interval, Callback callback) = 0;
+    // Until the handle is dropped; watchers hear of a set in the order they began to watch.
+    [[nodiscard]] virtual TimerHandle watchClockSet(ClockSetCallback callback) = 0;
 };
 
 // The bookkeeping that every timer service shares: the armed timers of both clocks, ordered by deadline and then by
-// the order in which they were armed.
+// the order in which they were armed, and the watchers of clock sets (under ids of the same kind, so that a
+// TimerHandle holds either).
 class TimerQueue
 {
 public:
@@ -63,7 +71,10 @@ public:
     };
 
     std::uint64_t add(Entry entry);
+    std::uint64_t addClockSetWatcher(TimerService::ClockSetCallback callback);
     void remove(std::uint64_t id);
+    // Calls the watchers that watch now, in the order they began; one that an earlier one's call removed is skipped.
+    void notifyClockSet(Instant before);
     [[nodiscard]] bool contains(std::uint64_t id) const;
     [[nodiscard]] std::optional<std::int64_t> earliest(Kind kind) const;
     [[nodiscard]] bool isEmpty() const { return m_entries.empty(); }
@@ -97,6 +108,7 @@ private:
         auto operator<=>(const Key &) const = default;
     };
     std::map<std::uint64_t, Entry> m_entries;
+    std::map<std::uint64_t, TimerService::ClockSetCallback> m_clockSetWatchers;
     std::map<Key, std::uint64_t> m_wallOrder;
     std::map<Key, std::uint64_t> m_monoOrder;
     std::uint64_t m_nextId = 1;

@@ -27,6 +27,8 @@ EmbeddedAppGuard::EmbeddedAppGuard(Clock &clock, TimerService &timers, Workspace
     connect(&workspace, &WorkspaceEvents::didLaunch, this, &EmbeddedAppGuard::eventKillIfNeeded);
     connect(&workspace, &WorkspaceEvents::didActivate, this, &EmbeddedAppGuard::eventKillIfNeeded);
     connect(&sleepWake, &SleepWake::didWake, this, [this](Instant) { refresh(); });
+    // A set of the clock is a wake: the window that starts next may be another one.
+    m_clockSetWatch = m_timers.watchClockSet([this](Instant) { refresh(); });
     refresh();
 }
 

@@ -85,6 +85,7 @@ private:
 
     TimerHandle m_timer;
     TimerHandle m_sweepTimer; // armed exactly while the sweep runs
+    TimerHandle m_clockSetWatch;
     QHash<QString, QSet<qint64>> m_hostWindowBaseline;
     QSet<QString> m_interfered;
     // On monotonic time, so that setting the wall clock back cannot hold a kill off.

@@ -36,6 +36,12 @@ ExternalLaunchGuard::ExternalLaunchGuard(Clock &clock, TimerService &timers, Wor
         sweepRunningBlocked();
         scheduleNextWindowSweep();
     });
+    // A set of the clock is a wake: a window it skipped into holds now, and the window that starts next may be
+    // another one (set back, one that had started lies ahead again).
+    m_clockSetWatch = m_timers.watchClockSet([this](Instant) {
+        sweepRunningBlocked();
+        scheduleNextWindowSweep();
+    });
     if (!checkAtOnce)
         return;
     sweepRunningBlocked();

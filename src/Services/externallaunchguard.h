@@ -27,10 +27,10 @@ struct RunningApp;
 // blocked-app prompt, at most once per app every 2 seconds; an instance that was asked to quit and may be asking the
 // user to save is left alone meanwhile. Where hiding cannot hold the block (no window system that lets it, or a
 // launched instance none of whose windows is found within a second) the instance is asked to quit instead; the
-// prompt is the same. Blocked apps that already run are asked to quit and hidden at start, after wake, when a
-// restriction window starts and whenever a writer of rules asks. Embedded apps are the embedded-app guard's; the
-// program itself is never touched. Main thread; made once by the state object and held for the whole run. Its
-// signal connections and its timer end with it.
+// prompt is the same. Blocked apps that already run are asked to quit and hidden at start, after wake or a set of the
+// clock, when a restriction window starts and whenever a writer of rules asks. Embedded apps are the embedded-app
+// guard's; the program itself is never touched. Main thread; made once by the state object and held for the whole
+// run. Its signal connections and its timer end with it.
 class ExternalLaunchGuard : public QObject
 {
     Q_OBJECT
@@ -77,6 +77,7 @@ private:
     CalendarProvider m_calendarProvider;
 
     TimerHandle m_timer;
+    TimerHandle m_clockSetWatch;
     std::map<QString, TimerHandle> m_windowSearches; // by instance: launched instances whose windows are looked for
     // On monotonic time, so that setting the wall clock back cannot hold a prompt off.
     QHash<QString, MonotonicInstant> m_lastPrompt;

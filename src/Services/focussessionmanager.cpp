@@ -35,6 +35,8 @@ FocusSessionManager::FocusSessionManager(FocusSessionStore &store, AppTerminatin
     }
     connect(&workspace, &WorkspaceEvents::didTerminate, this, &FocusSessionManager::appTerminated);
     connect(&sleepWake, &SleepWake::didWake, this, [this](Instant) { reconcileExpired(); });
+    // A set of the clock is a wake: a deadline it skipped over has passed.
+    m_clockSetWatch = m_timers.watchClockSet([this](Instant) { reconcileExpired(); });
 }
 
 const FocusSession *FocusSessionManager::find(const QUuid &id) const

@@ -22,11 +22,11 @@ class SleepWake;
 class WorkspaceEvents;
 struct RunningApp;
 
-// Runs the focus sessions: a warning 15 seconds before each deadline, the quit at the deadline and the block hook
-// after it, the end of a session when its app quits by itself (its last running instance ends), pause and resume around an override of the app's
-// block, and the catch-up after a wake. The running sessions live in the store, so they survive a restart.
-// A session acts only while it is listed and not paused, so a late timer never quits or blocks twice. Main thread;
-// owned by the state object (or a test) for the whole run.
+// Runs the focus sessions: a warning 15 seconds before each deadline, the quit at the deadline and the block hook after
+// it, the end of a session when its app quits by itself (its last running instance ends), pause and resume around an
+// override of the app's block, and the catch-up after a wake or a set of the clock. The running sessions live in the
+// store, so they survive a restart. A session acts only while it is listed and not paused, so a late timer never quits
+// or blocks twice. Main thread; owned by the state object (or a test) for the whole run.
 class FocusSessionManager : public QObject
 {
     Q_OBJECT
@@ -70,6 +70,7 @@ private:
     QHash<QUuid, double> m_pausedRemaining;
     std::map<QUuid, TimerHandle> m_quitTimers;
     std::map<QUuid, TimerHandle> m_warnTimers;
+    TimerHandle m_clockSetWatch;
 
     void armTimers(const FocusSession &session);
     void invalidateTimers(const QUuid &id);

@@ -28,7 +28,22 @@ QuitPlanScheduler::QuitPlanScheduler(const Seams &seams, PlansProvider plansProv
         if (alive)
             reschedule();
     });
+    m_clockSetWatch = m_seams.timers.watchClockSet([this](Instant before) { clockWasSet(before); });
     reschedule();
+}
+
+void QuitPlanScheduler::clockWasSet(Instant before)
+{
+    // As a wake: set forward, the quits the clock skipped over are carried out as those that fell into a sleep are;
+    // set back, a quit carried out already that lies ahead again is carried out again when its time comes.
+    const Instant now = m_seams.clock.now();
+    if (m_lastPass && *m_lastPass > now)
+        m_lastPass.reset();
+    const QPointer<QuitPlanScheduler> alive(this);
+    if (now > before)
+        reconcileMissed(before);
+    if (alive)
+        reschedule();
 }
 
 QStringList QuitPlanScheduler::targets(const QList<QuitPlanSnapshot> &duePlans,

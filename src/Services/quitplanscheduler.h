@@ -23,11 +23,12 @@ class RunningApps;
 class SleepWake;
 
 // Carries out the timed-quit plans: a warning 15 seconds before the next quit, the quit of the due plans' targets
-// (embedded apps killed, the ones a block follows hidden as well), a call to the owner, and the next quit armed.
-// Quits that fell into a sleep are replayed after the wake, none that already ran. Targets are visited, and named
-// in the warning, in the order first seen: plans in input order, a plan's apps or group members in their order,
-// each once. The program itself is never named, quit or hidden. Main thread; owned by the state object (or a
-// test) for the whole run.
+// (embedded apps killed, the ones a block follows hidden as well), a call to the owner, and the next quit armed. Quits
+// that fell into a sleep are replayed after the wake, none that already ran; a set of the clock is handled as a wake
+// (forward, the quits it skipped over are replayed; back, the coming ones are armed for the new time). Targets are
+// visited, and named in the warning, in the order first seen: plans in input order, a plan's apps or group members in
+// their order, each once. The program itself is never named, quit or hidden. Main thread; owned by the state object (or
+// a test) for the whole run.
 class QuitPlanScheduler : public QObject
 {
     Q_OBJECT
@@ -77,12 +78,14 @@ private:
     CalendarProvider m_calendar;
     TimerHandle m_timer;
     TimerHandle m_warnTimer;
+    TimerHandle m_clockSetWatch;
     std::optional<Instant> m_sleepStart;
     std::optional<Instant> m_lastPass; // the quit instant of the last pass that had due plans
 
     void fireWarn(Instant scheduled);
     void fire(Instant scheduled, bool allowStale);
     void reconcileMissed(Instant since);
+    void clockWasSet(Instant before);
     void terminateRunning(const QStringList &bundleIDs, const QStringList &linkedBundleIDs);
     [[nodiscard]] std::optional<QString> runningName(const QString &bundleID) const;
 };

@@ -45,6 +45,8 @@ private Q_SLOTS:
     void expiryBlockOfEmbeddedAppStartsTheSweep();
     void hooks_data();
     void hooks();
+    void aClockSetIsHandledAsAWake_data();
+    void aClockSetIsHandledAsAWake();
     void promptBlockedLaunch_data();
     void promptBlockedLaunch();
     void notificationGuide_data();
@@ -661,6 +663,75 @@ void TestAppStateSupervision::hooks()
 }
 
 // The external guard's report of a blocked app opened elsewhere: the launcher comes forward with the prompt.
+// A window from 17:20 to 18:00 every day, and the clock set by hand: the instants the rules call for are those of the
+// new time, in both directions (the boundary, the warning, the guard's sweep at the start, the blocked set).
+void TestAppStateSupervision::aClockSetIsHandledAsAWake_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QStringList>("requests");
+
+    const QStringList none;
+    const QStringList quitX{u"terminate org.example.x 2000"_qs, u"hide org.example.x 2000"_qs};
+    QTest::newRow("set back before the start, the app opened then: warned, and quit at the start")
+        << u"17:33:00"_qs
+        << u"blocked | set 17:18:30 | unblocked | run | advance 17:19:44 | requests none | advance 17:19:45 | "
+           "advance 17:19:59 | unblocked | requests none | advance 17:20:00 | blocked"_qs
+        << QStringList{u"X"_qs + blockBodyEnd} << quitX;
+    // Opened while blocked, it is hidden at once; the set quits it as a wake would.
+    QTest::newRow("set back into the window: still blocked, the end is the new time's")
+        << u"17:59:00"_qs << u"run | set 17:40:00 | blocked | advance 17:59:59 | blocked | advance 18:00:00 | unblocked"_qs
+        << none << QStringList{u"hide org.example.x 2000"_qs} + quitX;
+    QTest::newRow("set forward over the start: quit at once, no late warning")
+        << u"17:10:00"_qs << u"run | set 17:25:00 | blocked"_qs << none << quitX;
+    QTest::newRow("set forward over the start and the end: nothing to quit, the next start armed")
+        << u"17:10:00"_qs
+        << u"run | set 18:10:00 | unblocked | requests none | advance next 17:19:45 | advance next 17:20:00 | blocked"_qs
+        << QStringList{u"X"_qs + blockBodyEnd} << quitX;
+    QTest::newRow("set back a minute well before the start: the same start, warned once")
+        << u"17:10:00"_qs << u"run | set 17:09:00 | unblocked | advance 17:19:59 | requests none"_qs
+        << QStringList{u"X"_qs + blockBodyEnd} << none;
+}
+
+void TestAppStateSupervision::aClockSetIsHandledAsAWake()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, script);
+    QFETCH(QStringList, warnings);
+    QFETCH(QStringList, requests);
+    AppStateFixture f;
+    f.clock.setWallTime(at(start));
+    AppState &state = f.start();
+    addRule(state, x, hm(17, 20), hm(18, 0));
+    state.refreshSupervisionStatus();
+
+    // "17:20:00" on the test's Monday, "next 17:20:00" on the Tuesday after.
+    const auto time = [](const QStringList &words) {
+        return words[1] == u"next" ? at(words[2]) + std::chrono::hours(24) : at(words[1]);
+    };
+    for (const QString &step : script.split(u'|')) {
+        const QStringList words = step.simplified().split(u' ');
+        const QString &verb = words[0];
+        if (verb == u"set")
+            f.clock.setClockTo(time(words));
+        else if (verb == u"advance")
+            f.clock.advanceTo(time(words));
+        else if (verb == u"run")
+            f.runningApps.launch(x, u"X"_qs, 2000);
+        else if (verb == u"blocked")
+            QVERIFY2(state.blockedBundleIDCache().contains(x), qPrintable(step));
+        else if (verb == u"unblocked")
+            QVERIFY2(!state.blockedBundleIDCache().contains(x), qPrintable(step));
+        else if (verb == u"requests")
+            QCOMPARE(f.runningApps.requests(), QStringList{});
+        else
+            QFAIL(qPrintable(u"unknown step "_qs + step));
+    }
+    QCOMPARE(bodies(f.notifications), warnings);
+    QCOMPARE(f.runningApps.requests(), requests);
+}
+
 void TestAppStateSupervision::promptBlockedLaunch_data()
 {
     QTest::addColumn<QString>("bundleID");

@@ -15,6 +15,7 @@ private Q_SLOTS:
     void neverFiresWhileArmingOrEarly();
     void sleepThenOverdueTimersFireOnceInOrder();
     void wallClockSetBackAndForth();
+    void aClockSetIsToldBeforeWhatItMakesDueFires();
     void cancelAndRearmInsideCallback();
     void droppedHandleNeverFires();
     void repeatingTimerOnMonotonicTime();
@@ -107,6 +108,40 @@ void TestVirtualClock::wallClockSetBackAndForth()
     clock.setWallTime(clock.now() + 2h); // set forward past it
     clock.fireDue();
     QCOMPARE(wall, 2);
+}
+
+void TestVirtualClock::aClockSetIsToldBeforeWhatItMakesDueFires()
+{
+    VirtualClock clock;
+    const auto t0 = clock.now();
+    QStringList log;
+    TimerHandle timer = clock.startAt(t0 + 10min, [&] { log.append(u"old timer"_qs); });
+    TimerHandle dropped = clock.watchClockSet([&](Instant) { log.append(u"dropped watcher"_qs); });
+    // The first watcher arms its timer anew for the new time, replacing the one the old time called for.
+    TimerHandle first = clock.watchClockSet([&](Instant before) {
+        log.append(u"first, from %1 min"_qs.arg(std::chrono::duration_cast<std::chrono::minutes>(before - t0).count()));
+        timer = clock.startAt(clock.now() + 1min, [&] { log.append(u"new timer"_qs); });
+    });
+    TimerHandle second = clock.watchClockSet([&](Instant) { log.append(u"second"_qs); });
+    dropped.cancel();
+    QVERIFY(first.isActive());
+    QCOMPARE(clock.pendingTimerCount(), 1); // watchers are no timers
+
+    clock.advanceBy(2min);
+    clock.setClockTo(t0 + 1h); // forward past the old timer
+    QCOMPARE(log, (QStringList{u"first, from 2 min"_qs, u"second"_qs}));
+    QCOMPARE(clock.now(), t0 + 1h);
+    clock.advanceBy(1min);
+    QCOMPARE(log.last(), u"new timer"_qs);
+
+    // Set back: told as well; a suspend and a plain move of the wall time are no sets.
+    log.clear();
+    second.cancel();
+    clock.sleepUntil(clock.now() + 1h);
+    clock.setWallTime(clock.now() + 1h);
+    QVERIFY(log.isEmpty());
+    clock.setClockTo(t0);
+    QCOMPARE(log.first(), u"first, from 181 min"_qs);
 }
 
 void TestVirtualClock::cancelAndRearmInsideCallback()

@@ -95,6 +95,8 @@ private Q_SLOTS:
     void windowStart_data();
     void windowStart();
     void asleepAcrossWindowStart();
+    void aClockSetIsHandledAsAWake_data();
+    void aClockSetIsHandledAsAWake();
     void armedStart_data();
     void armedStart();
     void unsetPromptStillHides();
@@ -260,6 +262,51 @@ void TestExternalLaunchGuard::asleepAcrossWindowStart()
              (QStringList{u"terminate org.example.Video 2000"_qs, u"hide org.example.Video 2000"_qs}));
     QCOMPARE(rig.nextDeadline(), Instants::toDateTime(rig.today(21h) + 24h));
     QCOMPARE(rig.clock.pendingTimerCount(), 1);
+}
+
+void TestExternalLaunchGuard::aClockSetIsHandledAsAWake_data()
+{
+    QTest::addColumn<QString>("script"); // "advance HH:MM", "set HH:MM" (the clock set by hand), "launch", "clear"
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<int>("nextStartDay"); // the day of the next armed start, from today
+
+    const QStringList quitAndHidden{u"terminate org.example.Video 2000"_qs, u"hide org.example.Video 2000"_qs};
+    // The window is 21:00 to 22:00; the app runs from the start.
+    QTest::newRow("set back before a start that was past: swept at the start of the new time")
+        << u"advance 21:30 | clear | set 20:55 | advance 20:59 | check | advance 21:00"_qs << quitAndHidden << 1;
+    QTest::newRow("set forward into the window: swept at once") << u"set 21:10"_qs << quitAndHidden << 1;
+    QTest::newRow("set forward over the window: nothing to sweep") << u"set 22:30"_qs << QStringList{} << 1;
+    QTest::newRow("set forward, still before the start: the same start") << u"set 20:30"_qs << QStringList{} << 0;
+}
+
+void TestExternalLaunchGuard::aClockSetIsHandledAsAWake()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, requests);
+    QFETCH(int, nextStartDay);
+    Rig rig;
+    rig.rules = {eveningRule(RestrictionTarget::app, videoID)};
+    rig.eveningBlocked = {videoID};
+    rig.apps.launch(videoID, {}, 2000);
+    rig.start();
+    for (const QString &step : script.split(u'|')) {
+        const QStringList words = step.simplified().split(u' ');
+        const auto time = [&] {
+            const QTime t = QTime::fromString(words[1], u"HH:mm"_qs);
+            return rig.today(std::chrono::minutes(t.hour() * 60 + t.minute()));
+        };
+        if (words[0] == u"advance")
+            rig.clock.advanceTo(time());
+        else if (words[0] == u"set")
+            rig.clock.setClockTo(time());
+        else if (words[0] == u"clear")
+            rig.apps.clearRequests();
+        else if (words[0] == u"check")
+            QCOMPARE(rig.apps.requests(), nothing);
+    }
+    QCOMPARE(rig.takeRequests(), requests);
+    QCOMPARE(rig.prompts, nothing);
+    QCOMPARE(rig.nextDeadline(), Instants::toDateTime(rig.today(21h) + nextStartDay * 24h));
 }
 
 void TestExternalLaunchGuard::armedStart_data()

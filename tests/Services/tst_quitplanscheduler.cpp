@@ -169,6 +169,8 @@ private Q_SLOTS:
     void shortSleepAcrossAQuitActsOnce_data();
     void shortSleepAcrossAQuitActsOnce();
     void wakeExactlyAtAQuitReplaysIt();
+    void aClockSetIsHandledAsAWake_data();
+    void aClockSetIsHandledAsAWake();
     void ownerDropsTheSchedulerWhenTold_data();
     void ownerDropsTheSchedulerWhenTold();
     void atMost64MissedQuitsAreReplayed();
@@ -378,6 +380,57 @@ void TestQuitPlanScheduler::sleepAcrossTwoQuits()
                                        u"19:30:00 fired"_qs}));
     QCOMPARE(d.nextDeadline(), u"2026-03-03T17:59:45.000Z"_qs);
     QCOMPARE(d.clock.pendingTimerCount(), 2);
+}
+
+void TestQuitPlanScheduler::aClockSetIsHandledAsAWake_data()
+{
+    QTest::addColumn<QString>("script"); // "advance HH:MM:SS" or "set HH:MM:SS" (the clock set by hand), on the Monday
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QString>("nextDeadline");
+
+    const QStringList gameQuit{u"terminate org.game 303"_qs, u"fired"_qs};
+    const auto at = [](const QString &time, const QStringList &lines) {
+        QStringList out;
+        for (const QString &line : lines)
+            out.append(time + u' ' + line);
+        return out;
+    };
+    // Plans: org.game at 18:00, org.editor at 19:00 with a block after it.
+    QTest::newRow("set forward over two quits: both carried out in order, as after a sleep")
+        << u"set 19:30:00"_qs
+        << at(u"19:30:00"_qs, gameQuit + QStringList{u"terminate org.editor 301"_qs, u"terminate org.editor 302"_qs,
+                                                    u"hide org.editor 301"_qs, u"hide org.editor 302"_qs, u"fired"_qs})
+        << u"2026-03-03T17:59:45.000Z"_qs;
+    QTest::newRow("set forward just past a quit: carried out once")
+        << u"advance 17:59:50 | set 18:00:30"_qs
+        << QStringList{warning(u"17:59:45"_qs, u"游戏"_qs)} + at(u"18:00:30"_qs, gameQuit)
+        << u"2026-03-02T18:59:45.000Z"_qs;
+    QTest::newRow("set back before a quit that ran: it comes again at its time")
+        << u"advance 18:05:00 | set 17:50:00 | advance 18:00:00"_qs
+        << QStringList{warning(u"17:59:45"_qs, u"游戏"_qs)} + at(u"18:00:00"_qs, gameQuit)
+               + QStringList{warning(u"17:59:45"_qs, u"游戏"_qs)} + at(u"18:00:00"_qs, gameQuit)
+        << u"2026-03-02T18:59:45.000Z"_qs;
+    QTest::newRow("set back a day: the quits of the new time are armed")
+        << u"set 16:00:00 | advance 17:59:44"_qs << QStringList{} << u"2026-03-02T17:59:45.000Z"_qs;
+}
+
+void TestQuitPlanScheduler::aClockSetIsHandledAsAWake()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, log);
+    QFETCH(QString, nextDeadline);
+    Desk d({at1800({u"org.game"_qs}), blockingFor(appsPlan(hm(19, 0), everyDay, {u"org.editor"_qs}), 30)});
+    d.start();
+    for (const QString &step : script.split(u'|')) {
+        const QStringList words = step.simplified().split(u' ');
+        const Instant to = instant(u"2026-03-02T"_qs + words[1] + u"Z"_qs);
+        if (words[0] == u"set")
+            d.clock.setClockTo(to);
+        else
+            d.clock.advanceTo(to);
+    }
+    QCOMPARE(d.log.lines, log);
+    QCOMPARE(d.nextDeadline(), nextDeadline);
 }
 
 void TestQuitPlanScheduler::shortSleepAcrossAQuitActsOnce_data()

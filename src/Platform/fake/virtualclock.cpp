@@ -36,6 +36,19 @@ TimerHandle VirtualClock::startRepeating(Duration interval, Callback callback)
     return TimerHandle(m_queue, id);
 }
 
+TimerHandle VirtualClock::watchClockSet(ClockSetCallback callback)
+{
+    return TimerHandle(m_queue, m_queue->addClockSetWatcher(std::move(callback)));
+}
+
+void VirtualClock::setClockTo(Instant wall)
+{
+    const Instant before = std::exchange(m_wall, wall);
+    const auto queue = m_queue; // a watcher may drop handles, never the queue itself
+    queue->notifyClockSet(before);
+    fireDue();
+}
+
 // Fires the earliest timer whose deadline lies within `budget` of now (wall and monotonic time advance together),
 // moving both clocks to it first. Returns false when none falls within the budget.
 bool VirtualClock::fireNextWithin(Duration budget, Duration &used)

@@ -2,6 +2,8 @@
 
 #include <QSocketNotifier>
 
+#include <cerrno>
+#include <ctime>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -36,6 +38,8 @@ LinuxTimerService::LinuxTimerService(const Clock &clock, QObject *parent)
                 [this] { onReadable(TimerQueue::Kind::Monotonic); });
     }
     m_queue->onAdded = [this](TimerQueue::Kind kind) { arm(kind); };
+    m_wallAheadOfBoottime = wallAheadOfBoottime();
+    arm(TimerQueue::Kind::Wall); // armed from the start, to hear of clock sets
 }
 
 LinuxTimerService::~LinuxTimerService()
@@ -71,6 +75,20 @@ TimerHandle LinuxTimerService::startRepeating(Duration interval, Callback callba
     return TimerHandle(m_queue, id);
 }
 
+TimerHandle LinuxTimerService::watchClockSet(ClockSetCallback callback)
+{
+    return TimerHandle(m_queue, m_queue->addClockSetWatcher(std::move(callback)));
+}
+
+Duration LinuxTimerService::wallAheadOfBoottime() const
+{
+    timespec boot{};
+    ::clock_gettime(CLOCK_BOOTTIME, &boot);
+    const auto boottime = std::chrono::duration_cast<Duration>(std::chrono::seconds(boot.tv_sec)
+                                                               + std::chrono::nanoseconds(boot.tv_nsec));
+    return m_clock.now().time_since_epoch() - boottime;
+}
+
 std::int64_t LinuxTimerService::nowOn(TimerQueue::Kind kind) const
 {
     return kind == TimerQueue::Kind::Wall ? m_clock.now().time_since_epoch().count()
@@ -82,9 +100,21 @@ void LinuxTimerService::arm(TimerQueue::Kind kind)
     const int fd = kind == TimerQueue::Kind::Wall ? m_wallFd : m_monoFd;
     if (fd < 0)
         return;
-    const auto earliest = m_queue->earliest(kind);
+    auto earliest = m_queue->earliest(kind);
     itimerspec spec{};
     int flags = 0;
+    if (kind == TimerQueue::Kind::Wall) {
+        if (!earliest)
+            earliest = nowOn(kind) + idleWallArming.count();
+        // Arming anew drops the kernel's word of a set since the last arming: such a set is told on the next turn.
+        const Duration ahead = wallAheadOfBoottime();
+        if (!m_clockSetPending && std::chrono::abs(ahead - m_wallAheadOfBoottime) >= clockSetAtLeast) {
+            m_clockSetPending = true;
+            QMetaObject::invokeMethod(this, &LinuxTimerService::handleClockSet, Qt::QueuedConnection);
+        }
+        if (!m_clockSetPending)
+            m_wallAheadOfBoottime = ahead;
+    }
     if (earliest) {
         spec = absoluteSpec(*earliest);
         flags = TFD_TIMER_ABSTIME;
@@ -98,10 +128,13 @@ void LinuxTimerService::onReadable(TimerQueue::Kind kind)
 {
     const int fd = kind == TimerQueue::Kind::Wall ? m_wallFd : m_monoFd;
     std::uint64_t expirations = 0;
+    // Expired, ECANCELED (the clock was set, or the machine resumed) or EAGAIN: the clocks decide what is due.
     const auto n = ::read(fd, &expirations, sizeof expirations);
-    Q_UNUSED(n); // expired, ECANCELED (the clock was set) or EAGAIN: the clocks decide what is due
     if (kind == TimerQueue::Kind::Wall) {
-        handleWallExpiry();
+        if (n < 0 && errno == ECANCELED)
+            handleClockSet();
+        else
+            handleWallExpiry();
         return;
     }
     fireDue(kind);
@@ -114,6 +147,19 @@ void LinuxTimerService::handleWallExpiry()
     // ahead, the wall clock decides, so one pass serves both cases.
     fireDue(TimerQueue::Kind::Wall);
     arm(TimerQueue::Kind::Wall);
+}
+
+void LinuxTimerService::handleClockSet()
+{
+    m_clockSetPending = false;
+    const Duration before = m_wallAheadOfBoottime;
+    const Duration after = wallAheadOfBoottime();
+    m_wallAheadOfBoottime = after;
+    if (std::chrono::abs(after - before) >= clockSetAtLeast) {
+        const auto queue = m_queue; // a watcher may drop handles, never the queue itself
+        queue->notifyClockSet(m_clock.now() - (after - before));
+    }
+    handleWallExpiry();
 }
 
 void LinuxTimerService::fireDue(TimerQueue::Kind kind)
