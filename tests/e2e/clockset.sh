@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# A set of the clock, end to end: the real program on a virtual X server with openbox, in private folders, on a wall
+# clock of its own (wallclockshim, preloaded into it: the program alone sees the shifted clock, which the script sets
+# through a FIFO; the machine's clock is never touched). A rule forbids an app (a copy of the tiny X client) from
+# 17:20 to 18:00 every day, in UTC; the program starts at 17:33:
+#  (a) the app opened then is hidden (the program runs on the shifted clock);
+#  (b) the clock set back to 17:19:40: the app opened then is left alone, and is quit at 17:20, when its window starts
+#      again;
+#  (c) the clock set back to 17:10, the app opened, the clock set forward to 17:30: the app is quit at once.
+# Usage (inside xvfb-run, from tests/run-isolated):
+#   clockset.sh <tarnwick> <xsession> <xfixtureapp> <supervisionseed> <wallclockshim.so> <screenshot folder>
+set -uo pipefail
+tarnwick=$1 xsession=$2 fixture=$3 seed=$4 shim=$5 shots=$6
+mkdir -p "$shots"
+root=$(mktemp -d "${TMPDIR:-/tmp}/tarnwick-clockset.XXXXXX")
+trap 'kill -KILL $(jobs -p) 2>/dev/null; rm -rf "$root"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "PASS: $*"; }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+wait_for() { # <seconds> <command...>
+    local until=$(($(now_ms) + $1 * 1000)); shift
+    while (($(now_ms) < until)); do "$@" && return 0; sleep 0.05; done
+    return 1
+}
+running() { kill -0 "$1" 2>/dev/null; }
+gone() { ! running "$1"; }
+reported() { grep -q "^$2" "$1" 2>/dev/null; }
+
+export QT_QPA_PLATFORM=xcb TZ=UTC
+unset WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE GIO_LAUNCHED_DESKTOP_FILE GIO_LAUNCHED_DESKTOP_FILE_PID
+# The shim comes before a sanitizer's runtime in the program's libraries.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+
+mkdir -p "$root/home" "$root/data" "$root/config" "$root/runtime" "$root/apps" "$root/bin"
+chmod 700 "$root/runtime"
+export HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" XDG_RUNTIME_DIR="$root/runtime"
+export XDG_DATA_DIRS="$root/no-data-dirs" TARNWICK_APP_DIRS="$root/apps"
+app="$root/bin/blockedapp"
+cp "$fixture" "$app"
+printf '[Desktop Entry]\nType=Application\nName=受限应用\nExec=%s\n' "$app" > "$root/apps/blockedapp.desktop"
+"$seed" block blockedapp $((17 * 60 + 20)) $((18 * 60)) || fail "cannot seed the rule"
+
+today=$(date -u +%F)
+clock_at() { echo $(($(date -u -d "$today $1" +%s) * 1000)); } # <HH:MM:SS>: the shifted clock's ms at that time
+fifo="$root/clock.fifo"
+mkfifo "$fifo"
+set_clock() { # <HH:MM:SS>
+    echo "$(clock_at "$1")" > "$fifo"
+    set_ms=$(now_ms) set_to=$1
+    sleep 0.3 # the program hears of it at once; this leaves it time to act
+}
+shifted_now() { # the program's time now, as HH:MM:SS.mmm (after set_clock)
+    local ms=$(($(clock_at "$set_to") + $(now_ms) - set_ms))
+    echo "$(date -u -d "@$((ms / 1000))" +%T).$(printf %03d $((ms % 1000)))"
+}
+open_app() { # <report file>: the app started from a shell
+    "$app" --pid --report "$1" &
+    opened=$!
+    wait_for 3 reported "$1" mapped || fail "the app's window did not map"
+}
+close_app() { kill -TERM "$opened" 2>/dev/null; wait "$opened" 2>/dev/null; }
+
+XDG_DATA_DIRS=/usr/local/share:/usr/share openbox --sm-disable > "$root/openbox.log" 2>&1 &
+sleep 1
+
+LD_PRELOAD="$shim" WALLCLOCK_SHIM_START=$(clock_at 17:33:00) WALLCLOCK_SHIM_FIFO="$fifo" "$tarnwick" \
+    > "$root/program.out" 2>&1 &
+program=$!
+set_ms=$(now_ms) set_to=17:33:00
+wait_for 20 test -S "$XDG_RUNTIME_DIR/tarnwick.socket" || fail "the program never listened"
+sleep 1.5 # the first scan has shown the grid
+
+# (a)
+open_app "$root/a.report"
+if wait_for 3 reported "$root/a.report" iconic; then pass "(a) at $(shifted_now) the app is hidden"
+else fail "(a) the app opened at 17:33 was not hidden: the program does not run on the shifted clock"; fi
+close_app
+sleep 2.1 # past the prompt throttle
+
+# (b)
+set_clock 17:19:40
+open_app "$root/b.report"
+sleep 2
+if running "$opened" && ! reported "$root/b.report" iconic; then pass "(b) at $(shifted_now) the app is left alone"
+else fail "(b) the app opened at 17:19:42 was hidden or quit: $(tr '\n' ' ' < "$root/b.report")"; fi
+"$xsession" shot "$shots/before-the-window.png"
+if wait_for 25 gone "$opened"; then
+    quit_at=$(shifted_now)
+    if [[ $quit_at > 17:19:59.9 ]]; then pass "(b) the app was quit at $quit_at, when its window started again"
+    else fail "(b) the app was quit at $quit_at, before its window"; fi
+else
+    fail "(b) the app still runs at $(shifted_now)"
+    kill -KILL "$opened"
+fi
+wait "$opened" 2>/dev/null
+sleep 0.5
+"$xsession" shot "$shots/in-the-window.png"
+
+# (c)
+set_clock 17:10:00
+open_app "$root/c.report"
+sleep 1
+running "$opened" || fail "(c) the app opened at 17:10 was quit"
+set_clock 17:30:00
+if wait_for 3 gone "$opened"; then pass "(c) set forward into the window, the app was quit at $(shifted_now)"
+else fail "(c) the app still runs at $(shifted_now), in its window"; kill -KILL "$opened"; fi
+wait "$opened" 2>/dev/null
+
+kill -TERM "$program"
+wait_for 5 gone "$program" || { fail "the program did not end on SIGTERM"; kill -KILL "$program"; }
+wait "$program" 2>/dev/null
+[[ -s "$root/program.out" ]] && fail "the program wrote: $(head -3 "$root/program.out")"
+echo "screenshots in $shots"
+exit $((failures > 0))
