@@ -307,14 +307,19 @@ void TestX11Openbox::aWindowPutAwayIsToldOfWhenItComesBack()
     };
     QTRY_VERIFY_WITH_TIMEOUT(onScreen(), 10000);
 
-    list.iconifyWindowsOf({pid});
-    QTRY_VERIFY_WITH_TIMEOUT(!onScreen(), 10000);
+    // The list hears of the hide through the event loop; a person brings a window back well after it went, so the
+    // loop runs in between (the query that saw it hidden may have read the hide's event without handling it).
+    auto putAwayAndSettle = [&] {
+        list.iconifyWindowsOf({pid});
+        QTRY_VERIFY_WITH_TIMEOUT(!onScreen(), 10000);
+        QTest::qWait(50);
+    };
+    putAwayAndSettle();
     QVERIFY(shownAgain.isEmpty());
     sendToRoot(clock.window, "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME, 0, 0, 0}); // a taskbar
     QTRY_COMPARE_WITH_TIMEOUT(shownAgain, QList<qint64>{pid}, 10000);
 
-    list.iconifyWindowsOf({pid});
-    QTRY_VERIFY_WITH_TIMEOUT(!onScreen(), 10000);
+    putAwayAndSettle();
     xcb_map_window(m_client, clock.window); // a pager's plain map
     xcb_flush(m_client);
     QTRY_COMPARE_WITH_TIMEOUT(shownAgain, (QList<qint64>{pid, pid}), 10000);
