@@ -1,5 +1,6 @@
 import QtQuick
 import Tarnwick.App
+import Tarnwick.ViewModels
 
 // The frame of an overlay card: a scrim over the whole window and a centred card that fades, grows (and rises) in
 // once it is made. A click on the scrim asks for the cancelling answer; a click on the card does nothing. The card
@@ -45,7 +46,10 @@ FocusScope {
         color: overlay.scrimColor
         opacity: overlay.appeared ? overlay.scrimOpacity : 0
         Behavior on opacity { NumberAnimation { duration: 220; easing.type: Easing.OutQuad } }
-        TapHandler { onTapped: overlay.cancelled() }
+        ClickArea {
+            anchors.fill: parent
+            onClicked: overlay.cancelled()
+        }
     }
 
     Item {

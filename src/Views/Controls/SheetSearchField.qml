@@ -40,8 +40,9 @@ SheetFieldFrame {
             size: 12
             color: Theme.tertiaryLabel
         }
-        TapHandler {
-            onTapped: field.text = ""
+        ClickArea {
+            anchors.fill: parent
+            onClicked: field.text = ""
         }
         HoverHandler {
             id: clearHover

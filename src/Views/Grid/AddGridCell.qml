@@ -25,11 +25,9 @@ Item {
     HoverHandler {
         onHoveredChanged: cell.hovering = hovered
     }
-    TapHandler {
-        acceptedButtons: Qt.LeftButton
-        // A slow click is a click: see AppIconCell.
-        longPressThreshold: 86400
-        onTapped: cell.tapped()
+    ClickArea {
+        anchors.fill: parent
+        onClicked: cell.tapped()
     }
 
     Item {

@@ -31,12 +31,10 @@ Item {
         id: hover
         onHoveredChanged: tile.hovering = AppTileRules.latchedHover(tile.hovering, hovered, tile.pageAnimating)
     }
-    TapHandler {
-        acceptedButtons: Qt.LeftButton
-        // Qt takes a press held past this for a long press and reports no tap; nothing here answers a long press,
-        // so a slow click opens the app as a quick one does. Moving the pointer makes it the grid's drag instead.
-        longPressThreshold: 86400
-        onTapped: tile.activated()
+    // A slow click opens the app as a quick one does; moving the pointer makes it the grid's drag instead.
+    ClickArea {
+        anchors.fill: parent
+        onClicked: tile.activated()
     }
 
     Item {

@@ -40,11 +40,12 @@ Item {
     }
 
     // The menu is made for each right click, from the state of that moment.
-    TapHandler {
+    ClickArea {
+        anchors.fill: parent
         enabled: tile.interactive && tile.menuModel !== null
         acceptedButtons: Qt.RightButton
-        onTapped: (point) => appMenu.createObject(tile, { model: tile.menuModel, bundleID: tile.bundleID,
-                                                           pinned: tile.pinned }).popup(point.position)
+        onClicked: (button, position) => appMenu.createObject(tile, { model: tile.menuModel, bundleID: tile.bundleID,
+                                                                      pinned: tile.pinned }).popup(position)
     }
     Component {
         id: appMenu

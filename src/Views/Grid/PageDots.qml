@@ -30,8 +30,9 @@ Row {
                 radius: 4
                 color: dot.index === dots.current ? Qt.rgba(0.2, 0.2, 0.2, 1) : Qt.rgba(0.78, 0.78, 0.78, 1)
             }
-            TapHandler {
-                onTapped: dots.select(dot.index)
+            ClickArea {
+                anchors.fill: parent
+                onClicked: dots.select(dot.index)
             }
         }
     }

@@ -136,8 +136,9 @@ FocusScope {
                     HoverHandler {
                         id: hover
                     }
-                    TapHandler {
-                        onTapped: sheet.model.toggle(row.index)
+                    ClickArea {
+                        anchors.fill: parent
+                        onClicked: sheet.model.toggle(row.index)
                     }
                 }
             }

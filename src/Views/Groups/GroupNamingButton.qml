@@ -28,5 +28,5 @@ Button {
         border.width: control.isDefault ? 0 : 0.5
         border.color: Qt.rgba(0, 0, 0, 0.2)
     }
-    PointingHandCursor {}
+    ButtonPointer {}
 }

@@ -112,9 +112,10 @@ Item {
                         onClicked: strip.tabs.selectGroup(groupTab.index)
                     }
 
-                    TapHandler {
+                    ClickArea {
+                        anchors.fill: parent
                         acceptedButtons: Qt.RightButton
-                        onTapped: (point) => tabMenu.popup(groupTab, point.position)
+                        onClicked: (button, position) => tabMenu.popup(groupTab, position)
                     }
                     Controls.Menu {
                         id: tabMenu
@@ -198,8 +199,9 @@ Item {
                     cursorShape: Qt.PointingHandCursor
                     onHoveredChanged: strip.tabs.hoveringAddGroup = hovered
                 }
-                TapHandler {
-                    onTapped: strip.tabs.addGroup()
+                ClickArea {
+                    anchors.fill: parent
+                    onClicked: strip.tabs.addGroup()
                 }
             }
         }

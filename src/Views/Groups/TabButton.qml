@@ -1,5 +1,6 @@
 import QtQuick
 import Tarnwick.App
+import Tarnwick.ViewModels
 
 // One tab of the group strip: its title alone, 15 points, semibold while selected; black while selected or under the
 // pointer, else grey. A click runs the tab's action.
@@ -23,7 +24,8 @@ Text {
         id: hover
         cursorShape: Qt.PointingHandCursor
     }
-    TapHandler {
-        onTapped: tab.clicked()
+    ClickArea {
+        anchors.fill: parent
+        onClicked: tab.clicked()
     }
 }

@@ -116,8 +116,9 @@ Rectangle {
                         color: row.checked ? Theme.accent : Theme.tertiaryLabel
                     }
                 }
-                TapHandler {
-                    onTapped: picker.model.toggle(row.index)
+                ClickArea {
+                    anchors.fill: parent
+                    onClicked: picker.model.toggle(row.index)
                 }
             }
         }

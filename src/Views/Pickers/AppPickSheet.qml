@@ -103,8 +103,9 @@ FocusScope {
                         id: hover
                         cursorShape: Qt.PointingHandCursor
                     }
-                    TapHandler {
-                        onTapped: sheet.model.pick(row.index)
+                    ClickArea {
+                        anchors.fill: parent
+                        onClicked: sheet.model.pick(row.index)
                     }
                 }
             }

@@ -237,9 +237,17 @@ OverlayCard {
                     enabled: prompt.model.reasonsViewable
                     cursorShape: Qt.PointingHandCursor
                 }
-                TapHandler {
+                ClickArea {
+                    id: reasonsClick
+                    objectName: "reasonsClick"
+                    anchors.fill: parent
                     enabled: prompt.model.reasonsViewable
-                    onTapped: prompt.model.openRules()
+                    activeFocusOnTab: true
+                    onClicked: prompt.model.openRules()
+                }
+                FocusRing {
+                    shown: reasonsClick.visualFocus
+                    cornerRadius: 12
                 }
             }
         }

@@ -1,5 +1,7 @@
 import QtQuick
 import Tarnwick.App
+import Tarnwick.Views
+import Tarnwick.ViewModels
 
 // One choice of the blocked-launch prompt's ignore panel: a left-aligned title on a row that tints while hovered.
 Rectangle {
@@ -26,5 +28,14 @@ Rectangle {
         id: hover
         cursorShape: Qt.PointingHandCursor
     }
-    TapHandler { onTapped: row.activated() }
+    ClickArea {
+        id: click
+        anchors.fill: parent
+        activeFocusOnTab: true
+        onClicked: row.activated()
+    }
+    FocusRing {
+        shown: click.visualFocus
+        cornerRadius: row.radius
+    }
 }

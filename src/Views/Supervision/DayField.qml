@@ -38,8 +38,9 @@ Rectangle {
         size: 9
         color: Theme.secondary
     }
-    TapHandler {
-        onTapped: field.openCalendar()
+    ClickArea {
+        anchors.fill: parent
+        onClicked: field.openCalendar()
     }
     Keys.onSpacePressed: field.openCalendar()
     function openCalendar() {
@@ -58,9 +59,11 @@ Rectangle {
         padding: 10
         // Kept inside the window: moved up over the field when there is no room below it.
         margins: 8
-        modal: false
+        // Modal without a dim: a press beside the calendar only closes it; nothing under it acts on that press.
+        modal: true
+        dim: false
         focus: true
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         background: Rectangle {
             radius: 10
             color: Theme.textBackground
@@ -142,9 +145,10 @@ Rectangle {
                     color: chosen ? Theme.accent : "transparent"
                     // The neighbouring months' days fill the weeks, faint and not to be picked.
                     opacity: inMonth ? 1 : 0.35
-                    TapHandler {
+                    ClickArea {
+                        anchors.fill: parent
                         enabled: cell.inMonth
-                        onTapped: if (field.chooser.choose(cell.year, cell.month, cell.day)) popup.close()
+                        onClicked: if (field.chooser.choose(cell.year, cell.month, cell.day)) popup.close()
                     }
                     Text {
                         anchors.centerIn: parent

@@ -73,6 +73,9 @@ ComboBox {
         y: box.height + 2
         // Above the sheet it opens from, which may itself be a pop-up.
         z: 100
+        // Modal without a dim: a press beside the list only closes it; nothing under it acts on that press.
+        modal: true
+        dim: false
         width: box.width
         implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
         padding: 4

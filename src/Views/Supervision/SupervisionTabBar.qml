@@ -61,7 +61,15 @@ Item {
                         color: SupervisionLook.tabTitle(item.selected)
                     }
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
-                    TapHandler { onTapped: bar.picked(item.modelData.tab) }
+                    ClickArea {
+                        id: tabClick
+                        anchors.fill: parent
+                        activeFocusOnTab: true
+                        onClicked: bar.picked(item.modelData.tab)
+                    }
+                    FocusRing {
+                        shown: tabClick.visualFocus
+                    }
                 }
             }
         }

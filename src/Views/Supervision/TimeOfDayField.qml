@@ -59,8 +59,9 @@ Rectangle {
             font.pixelSize: 13
             color: field.activeFocus && entry.part === partBox.which ? "white" : Theme.primary
         }
-        TapHandler {
-            onTapped: {
+        ClickArea {
+            anchors.fill: parent
+            onClicked: {
                 field.forceActiveFocus(Qt.MouseFocusReason)
                 entry.selectPart(partBox.which)
             }
@@ -88,9 +89,11 @@ Rectangle {
             text: entry.minutesText
         }
     }
-    TapHandler {
-        // A click beside the digits selects the hours, as a click on them would.
-        onTapped: if (!field.activeFocus) field.forceActiveFocus(Qt.MouseFocusReason)
+    ClickArea {
+        // A click beside the digits selects the hours, as a click on them would. Under the digits and the arrows.
+        anchors.fill: parent
+        z: -1
+        onClicked: if (!field.activeFocus) field.forceActiveFocus(Qt.MouseFocusReason)
     }
     WheelHandler {
         acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad

@@ -47,7 +47,10 @@ Item {
             color: segment.selected ? Theme.primary : Theme.secondary
         }
         HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
-        TapHandler { onTapped: capsule.state.layoutMode = segment.mode }
+        ClickArea {
+            anchors.fill: parent
+            onClicked: capsule.state.layoutMode = segment.mode
+        }
         ToolTip.visible: hover.hovered
         ToolTip.text: tip
         ToolTip.delay: 600

@@ -9,7 +9,6 @@ Item {
     required property AppState state
     required property MainViewController controller
     required property LaunchPromptModels prompts
-    readonly property bool showing: focusSheet.visible
 
     SheetHost {
         id: focusSheet

@@ -8,7 +8,6 @@ Item {
     id: host
     required property AppState state
     required property MainViewController controller
-    readonly property bool showing: renameSheet.visible
 
     SheetHost {
         id: renameSheet

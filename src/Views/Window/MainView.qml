@@ -14,17 +14,14 @@ FocusScope {
     readonly property MainViewController controller: factory.create(root)
     readonly property bool paged: state.layoutMode !== "vertical"
     property bool bannerDismissed: false
-    readonly property bool covered: focusSheetHost.showing || supervisionSheetHost.showing || settingsSheetHost.showing
-                                    || groupAddSheetHost.showing || renameSheetHost.showing
-                                    || promptOverlayHost.showing || quitOverlayHost.showing
-                                    || root.controller.groupTabs.naming
+    // Anything of the window's popup layer is shown over the content: a sheet, a card, a menu, a drop-down, a dialog.
+    readonly property bool covered: controller.covered
     readonly property var shownWindow: Window.window
 
     implicitWidth: 1030
     implicitHeight: 763
     focus: true
 
-    Binding { target: root.controller; property: "covered"; value: root.covered }
     Binding { target: root.controller.zoom; property: "hitArea"; value: gridArea; when: root.controller.zoom !== null }
     onShownWindowChanged: controller.setWindow(shownWindow)
     Component.onCompleted: {
@@ -62,9 +59,13 @@ FocusScope {
     ColumnLayout {
         anchors.fill: parent
         spacing: 20
+        // Whatever covers the content has the pointer: nothing under it sees a press, a hover, a wheel or a drag, the
+        // pointer handlers of the top bar, the tabs and the footer included (Qt's modal popups stop items only).
+        enabled: !root.covered
 
         RowLayout {
             id: topBar
+            objectName: "topBar"
             Layout.fillWidth: true
             Layout.topMargin: 28
             spacing: 0
@@ -105,6 +106,7 @@ FocusScope {
 
         GroupTabsView {
             id: tabs
+            objectName: "groupTabs"
             Layout.fillWidth: true
             tabs: root.controller.groupTabs
         }
@@ -120,8 +122,6 @@ FocusScope {
                 objectName: "gridArea"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                // Whatever covers the grid has the pointer: no tile under it sees a press, a hover or a drag.
-                enabled: !root.covered
                 // Reported once the layout has settled, with the content height of the same layout.
                 onHeightChanged: Qt.callLater(root.reportGridArea)
 

@@ -84,7 +84,10 @@ Item {
                     color: Theme.secondary
                 }
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
-                TapHandler { onTapped: banner.model.close() }
+                ClickArea {
+                    anchors.fill: parent
+                    onClicked: banner.model.close()
+                }
             }
         }
     }

@@ -62,8 +62,9 @@ Item {
                 ToolTip.text: "清除"
                 ToolTip.delay: 600
                 HoverHandler { id: clearHover; cursorShape: Qt.PointingHandCursor }
-                TapHandler {
-                    onTapped: {
+                ClickArea {
+                    anchors.fill: parent
+                    onClicked: {
                         bar.state.searchText = ""
                         input.forceActiveFocus()
                     }

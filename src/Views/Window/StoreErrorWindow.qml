@@ -1,4 +1,5 @@
 import QtQuick
+import Tarnwick.ViewModels
 
 // Shown when the program cannot start because its data cannot be opened: what failed, the file, and a way out.
 Window {
@@ -42,6 +43,9 @@ Window {
         radius: 8
         color: "#007AFF"
         Text { anchors.centerIn: parent; text: "退出"; color: "white"; font.pixelSize: 13 }
-        TapHandler { onTapped: root.close() }
+        ClickArea {
+            anchors.fill: parent
+            onClicked: root.close()
+        }
     }
 }

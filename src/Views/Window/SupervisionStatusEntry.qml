@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Tarnwick.App
+import Tarnwick.ViewModels
 import Tarnwick.Views
 
 // The footer's supervision status: a button that opens the supervision panel.
@@ -55,7 +56,10 @@ Item {
         }
     }
     HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
-    TapHandler { onTapped: entry.clicked() }
+    ClickArea {
+        anchors.fill: parent
+        onClicked: entry.clicked()
+    }
     ToolTip.visible: hover.hovered
     ToolTip.text: "监督：禁启时段与定时退出计划"
     ToolTip.delay: 600

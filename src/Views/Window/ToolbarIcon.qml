@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Tarnwick.App
+import Tarnwick.ViewModels
 import Tarnwick.Views
 
 // A round icon button of the top bar.
@@ -25,7 +26,10 @@ Item {
         color: hover.hovered ? Theme.primary : Theme.secondary
     }
     HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
-    TapHandler { onTapped: icon.clicked() }
+    ClickArea {
+        anchors.fill: parent
+        onClicked: icon.clicked()
+    }
     ToolTip.visible: hover.hovered
     ToolTip.text: tip
     ToolTip.delay: 600

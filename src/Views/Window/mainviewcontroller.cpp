@@ -32,6 +32,7 @@ MainViewController::MainViewController(const Services &services, QObject *parent
         m_state.setSearchText(QString());
         requestSearchFocus();
     });
+    connect(&m_cover, &OverlayCover::coveredChanged, this, [this] { setCovered(m_cover.covered()); });
     // Neither grid works until its view shows it.
     m_paged.hidden();
     m_vertical.hidden();
@@ -72,6 +73,7 @@ void MainViewController::setWindow(QQuickWindow *window)
     disconnect(m_focusMoved);
     m_sizingWindow.window = window;
     m_state.mainWindow = window;
+    m_cover.setWindow(window);
     if (window) {
         m_windowActive = connect(window, &QWindow::activeChanged, this, [this, window] {
             if (window->isActive())

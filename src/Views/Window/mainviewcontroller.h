@@ -6,6 +6,7 @@
 #include "grouptabsmodel.h"
 #include "iconzoomwheelcontroller.h"
 #include "mainwindowsizer.h"
+#include "overlaycover.h"
 #include "pagedgridcontroller.h"
 #include "renamesheetmodel.h"
 #include "timerservice.h"
@@ -21,9 +22,10 @@ class AppState;
 class IconCache;
 
 // The launcher window's content rules: the window's size for the preferred grid, the arrow keys and Return, the icon
-// zoom step, when the search field takes the focus, the footer's status line, and the two grids' controllers. While a
-// sheet or an overlay covers the content (`covered`), the window's own keys, the wheel paging and the zoom rest; when
-// any popup closes and leaves the keyboard with nothing, the search field takes it back.
+// zoom step, when the search field takes the focus, the footer's status line, and the two grids' controllers. While
+// anything of the window's popup layer covers the content (`covered`: a sheet, a card, a menu, a drop-down, a dialog),
+// the content takes no input, and the window's own keys, the wheel paging and the zoom rest; when any popup closes and
+// leaves the keyboard with nothing, the search field takes it back.
 // Main thread; one per window content, made through MainViewFactory when the content is made and gone with it.
 class MainViewController : public QObject
 {
@@ -34,7 +36,7 @@ class MainViewController : public QObject
     Q_PROPERTY(VerticalGridController *verticalGrid READ verticalGrid CONSTANT)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged)
     Q_PROPERTY(bool statusActive READ statusActive NOTIFY statusChanged)
-    Q_PROPERTY(bool covered READ isCovered WRITE setCovered NOTIFY coveredChanged)
+    Q_PROPERTY(bool covered READ isCovered NOTIFY coveredChanged)
     // The group strip, the tiles' menu and the rename sheet.
     Q_PROPERTY(GroupTabsModel *groupTabs READ groupTabs CONSTANT)
     Q_PROPERTY(AppContextMenuModel *contextMenu READ contextMenu CONSTANT)
@@ -70,7 +72,6 @@ public:
     [[nodiscard]] bool statusActive() const;
     [[nodiscard]] bool isCovered() const { return m_covered; }
     [[nodiscard]] IconZoomWheelController *zoom() const { return m_zoom.get(); }
-    void setCovered(bool covered);
 
     // The content is in `window` (or in none). Hands the window to the state object and tries the first sizing.
     Q_INVOKABLE void setWindow(QQuickWindow *window);
@@ -117,6 +118,7 @@ private:
         void apply(QSize contentSize, QPoint framePosition) override;
     };
 
+    void setCovered(bool covered);
     void preferenceChanged();
     void requestSearchFocus();
     // Whether the keyboard is with nothing that takes keys: the window's root item or this content's own root.
@@ -134,6 +136,7 @@ private:
     AppContextMenuModel *m_contextMenu = nullptr;
     std::unique_ptr<IconZoomWheelController> m_zoom;
     QPointer<QQuickWindow> m_zoomWindow;
+    OverlayCover m_cover;
     QuickSizingWindow m_sizingWindow;
     MainWindowSizer m_sizer;
     TimerHandle m_refocus;

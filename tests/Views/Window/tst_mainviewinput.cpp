@@ -4,7 +4,9 @@
 #include "quitplan.h"
 #include "restrictionrule.h"
 
+#include <QRegion>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStyleHints>
 #include <QTemporaryDir>
 
@@ -127,7 +129,183 @@ class TestMainViewInput : public QObject
         std::function<QString(Main &)> beneath = gridFingerprint;
         std::function<bool(QQuickItem *)> skip = [](QQuickItem *) { return false; };
         bool opensItsApp = false; // a launch prompt: its buttons may open its own app (the fourth), no other
+        // Opens the surface again over what it was opened on, once a click beside it closed it (a menu, a drop-down);
+        // unset, the sweep closes everything and opens it from the start.
+        std::function<bool(Main &)> again = nullptr;
+        // A submenu: the menu it opened from is part of it (a click there chooses that menu's entry).
+        bool submenu = false;
+        // Whether it is open by its own account; unset, while its popup is in front and fully shown. A card that a
+        // click beside it answered is closed while it still fades out.
+        std::function<bool(Main &)> isOpen = nullptr;
     };
+
+    // Everything of the window a click or a wheel could change beneath a surface: the grid, the search, the tabs and
+    // groups, the layout and icon size, the sheets that are asked for, the launches; the cards' own flags are left
+    // out, since a click on a card's scrim answers the card.
+    static QString windowFingerprint(Main &m)
+    {
+        QStringList parts{gridFingerprint(m), m.f.opener.requests().mid(m.seenRequests).join(u',')};
+        for (const char *name : {"searchText", "layoutMode", "gridIconScale", "selectedGroupID", "showHiddenApps",
+                                 "hasPendingFocusApp", "showSupervision", "showSettings", "showGroupAddSheet",
+                                 "renameTargetBundleID", "pagerResetToken"})
+            parts.append(QString::fromLatin1(name) + u'=' + m.state().property(name).toString());
+        GroupTabsModel *tabs = m.controller()->groupTabs();
+        parts.append(u"naming="_qs + QString::number(tabs->naming()));
+        for (int row = 0; row < tabs->rowCount(); ++row)
+            parts.append(tabs->index(row).data(GroupTabsModel::NameRole).toString());
+        if (QObject *model = panelModel(m))
+            parts.append(u"panel "_qs + model->property("tab").toString()
+                         + model->property("hasDisableRequest").toString()
+                         + model->property("hasCloseTarget").toString());
+        return parts.join(u' ');
+    }
+
+    // The editor under a drop-down: what it edits and whether it is still open.
+    static QString editorFingerprint(Main &m)
+    {
+        QStringList parts{windowFingerprint(m)};
+        for (const char *editor : {"ruleEditor", "planEditor"}) {
+            QQuickItem *sheet = m.anywhere(QString::fromLatin1(editor));
+            QObject *model = sheet ? sheet->property("model").value<QObject *>() : nullptr;
+            if (!model)
+                continue;
+            parts.append(QString::fromLatin1(editor));
+            for (const char *name : {"isOpen", "kind", "targetKind", "startMinute", "endMinute", "quitMinute", "isOnce",
+                                     "repeatDaily", "blockOn", "showAppPicker"}) {
+                const QVariant value = model->property(name);
+                if (value.isValid())
+                    parts.append(QString::fromLatin1(name) + u'=' + value.toString());
+            }
+        }
+        return parts.join(u' ');
+    }
+
+    // The controls of the top bar, the tab strip and the footer, as the content shows them while nothing covers it.
+    static QList<QPointF> chromeControls(Main &m)
+    {
+        QList<QPointF> out;
+        for (const char *part : {"topBar", "groupTabs", "footer"}) {
+            QQuickItem *item = m.view.item(QString::fromLatin1(part));
+            if (!item)
+                continue;
+            for (QQuickItem *control : controls(m, item))
+                out.append(ViewTest::centreOf(control));
+        }
+        return out;
+    }
+
+    // Opens the rule or plan editor on a new record, ready for its drop-downs.
+    static QObject *openEditor(Main &m, const char *which)
+    {
+        const bool rule = qstrcmp(which, "ruleEditor") == 0;
+        if (!openPanel(m, rule ? "restrict" : "quit"))
+            return nullptr;
+        if (rule) {
+            QMetaObject::invokeMethod(panelModel(m), "addRuleClicked");
+        } else {
+            QQuickItem *tab = nullptr;
+            if (!QTest::qWaitFor([&] { return (tab = m.anywhere(u"quitTab"_qs)) != nullptr; }))
+                return nullptr;
+            QMetaObject::invokeMethod(tab->property("tab").value<QObject *>(), "addPlanClicked");
+        }
+        QQuickItem *editor = nullptr;
+        if (!QTest::qWaitFor([&] { return (editor = m.anywhere(QString::fromLatin1(which))) != nullptr; }))
+            return nullptr;
+        QTest::qWait(20);
+        return editor->property("model").value<QObject *>();
+    }
+
+    // Clicks a field of the editor in front that opens a drop-down, and waits for the drop-down.
+    static bool clickOpens(Main &m, const char *field, bool settle = true)
+    {
+        QQuickItem *editor = front(m);
+        QQuickItem *item = editor ? ViewTest::itemIn(editor, QString::fromLatin1(field)) : nullptr;
+        if (!item || !item->isVisible())
+            return false;
+        // The row that shows the field is laid out at the next frame.
+        if (settle)
+            QTest::qWait(30);
+        m.view.click(ViewTest::centreOf(item));
+        return QTest::qWaitFor([&] { return front(m) && front(m) != editor; });
+    }
+
+    // Keeps a surface open through a sweep over its controls: a step finds it as the step before left it while it is
+    // still the same popup in front, fully shown, with the same controls; otherwise it opens it afresh over a window
+    // put back as it was. `list` gives the controls that count.
+    struct Keeper
+    {
+        Main &m;
+        const Surface *surface; // none: the window's content itself
+        std::function<QList<QQuickItem *>(QQuickItem *)> list;
+        QPointer<QQuickItem> popup;
+        QPointer<QQuickItem> base; // the popup the surface was opened over (an editor under its drop-down), if any
+        QList<QPointer<QQuickItem>> shown;
+
+        QQuickItem *under() const { return surface ? popup.data() : m.view.root(); }
+        bool same()
+        {
+            if (surface && (!popup || popup != front(m) || !popup->isVisible() || popup->opacity() < 1))
+                return false;
+            if (!surface && front(m))
+                return false;
+            const QList<QQuickItem *> now = list(under());
+            return now.size() == shown.size()
+                   && std::equal(now.begin(), now.end(), shown.begin(),
+                                 [](QQuickItem *a, const QPointer<QQuickItem> &b) { return a == b.data(); });
+        }
+        // The controls, the surface open; empty when it did not open.
+        QList<QQuickItem *> controls()
+        {
+            if (!same()) {
+                // A menu or a drop-down that a control closed opens again over what it was opened on, when that is
+                // as it was; anything else starts from nothing.
+                const bool again = surface && surface->again && popup && front(m) == base.data()
+                                   && (!base || base->opacity() >= 1) && surface->again(m);
+                if (!again)
+                    closeEverything(m);
+                if (surface) {
+                    if (!again && (!surface->open(m) || !QTest::qWaitFor([&] { return front(m) != nullptr; })))
+                        return {};
+                    // Laid out, and faded in.
+                    if (!QTest::qWaitFor([&] { return front(m)->opacity() >= 1; }))
+                        return {};
+                    if (!again)
+                        QTest::qWait(20);
+                    popup = front(m);
+                    base = nullptr;
+                    for (QQuickItem *item : overlay(m)->childItems()) {
+                        if (item != popup && item->isVisible() && item->opacity() > 0 && (!base || item->z() >= base->z()))
+                            base = item;
+                    }
+                } else if (!QTest::qWaitFor([&] {
+                               return m.view.item(u"tile:"_qs + m.state().visibleApps().at(27).bundleID);
+                           })) {
+                    return {};
+                }
+                shown.clear();
+                for (QQuickItem *item : list(under()))
+                    shown.append(item);
+            }
+            QList<QQuickItem *> out;
+            for (const QPointer<QQuickItem> &item : std::as_const(shown))
+                out.append(item.data());
+            return out;
+        }
+    };
+
+    std::unique_ptr<Main> m_main;
+
+    // One launcher window over 40 apps with the supervision seeds, shared by the sweeps; each step puts it back.
+    Main &sharedMain()
+    {
+        if (!m_main) {
+            m_main = std::make_unique<Main>(u"tst_mainviewinput"_qs, m_icons.path(), 40);
+            seedSupervision(*m_main);
+            [&] { QTRY_COMPARE(m_main->controller()->pagedGrid()->apps()->count(), 40); }();
+        }
+        closeEverything(*m_main);
+        return *m_main;
+    }
 
     static bool onlyItsOwnLaunch(Main &m, const Surface &s)
     {
@@ -157,8 +335,9 @@ class TestMainViewInput : public QObject
         m.state().setGridPreferredRows(4);
         m.state().setGridIconScale(1);
         m.state().setLayoutMode(GridLayoutMode::Horizontal);
-        QTRY_VERIFY(!front(m));
-        QTRY_VERIFY(!m.controller()->isCovered());
+        if (PagerModel *pager = m.controller()->pagedGrid()->pager(); pager->currentPage() != 0)
+            pager->snap(0, 0);
+        QVERIFY(QTest::qWaitFor([&] { return !front(m) && !m.controller()->isCovered(); }));
         seedSupervision(m);
         m.seenRequests = m.f.opener.requests().size();
     }
@@ -189,38 +368,86 @@ class TestMainViewInput : public QObject
                         : u"no panel"_qs);
     }
 
-    // One rule, one plan and one ad-hoc block, fresh (a sweep's clicks turn them off, end or delete them), and the
-    // group "工作" with one app.
+    // One rule, one plan and one ad-hoc block as they were first made (a sweep's clicks turn them off, end or delete
+    // them), and the one group "工作" with one app (a sweep's "+" makes more).
     static void seedSupervision(Main &m)
     {
         StoreContext &context = m.state().container().mainContext();
-        for (RestrictionRule *rule : context.fetch<RestrictionRule>())
-            context.remove(rule);
-        for (QuitPlan *plan : context.fetch<QuitPlan>())
-            context.remove(plan);
-        for (AdHocBlock *block : context.fetch<AdHocBlock>())
-            context.remove(block);
-        context.insert(std::make_unique<RestrictionRule>(RestrictionTarget::app, u"org.example.reader"_qs, 22 * 60,
-                                                         23 * 60, QList<int>{1, 2, 3, 4, 5, 6, 7}, true,
-                                                         std::nullopt));
-        context.insert(std::make_unique<QuitPlan>(QuitPlanTarget::apps, QString(), QStringList{u"org.example.reader"_qs},
-                                                  23 * 60, QList<int>{1, 2, 3, 4, 5, 6, 7},
-                                                  QuitPlanBlockMode::minutes, 30, 0, true));
-        context.insert(std::make_unique<AdHocBlock>(u"org.example.reader"_qs, m.f.clock.now() + 3600s));
-        const QList<AppGroup *> groups = context.fetch<AppGroup>();
-        const bool hasGroup = std::any_of(groups.begin(), groups.end(),
-                                          [](const AppGroup *group) { return group->name() == u"工作"_qs; });
-        if (!hasGroup)
+        const QList<RestrictionRule *> rules = context.fetch<RestrictionRule>();
+        const QList<QuitPlan *> plans = context.fetch<QuitPlan>();
+        const QList<AdHocBlock *> blocks = context.fetch<AdHocBlock>();
+        const bool asMade = rules.size() == 1 && rules.first()->isEnabled() && !rules.first()->pausedUntil()
+                            && plans.size() == 1 && plans.first()->isEnabled() && !plans.first()->pausedUntil()
+                            && blocks.size() == 1;
+        bool changed = false;
+        if (!asMade) {
+            for (RestrictionRule *rule : rules)
+                context.remove(rule);
+            for (QuitPlan *plan : plans)
+                context.remove(plan);
+            for (AdHocBlock *block : blocks)
+                context.remove(block);
+            context.insert(std::make_unique<RestrictionRule>(RestrictionTarget::app, u"org.example.reader"_qs, 22 * 60,
+                                                             23 * 60, QList<int>{1, 2, 3, 4, 5, 6, 7}, true,
+                                                             std::nullopt));
+            context.insert(std::make_unique<QuitPlan>(QuitPlanTarget::apps, QString(),
+                                                      QStringList{u"org.example.reader"_qs}, 23 * 60,
+                                                      QList<int>{1, 2, 3, 4, 5, 6, 7}, QuitPlanBlockMode::minutes, 30,
+                                                      0, true));
+            context.insert(std::make_unique<AdHocBlock>(u"org.example.reader"_qs, m.f.clock.now() + 3600s));
+            changed = true;
+        }
+        bool hasGroup = false;
+        for (AppGroup *group : context.fetch<AppGroup>()) {
+            if (group->name() == u"工作"_qs && !hasGroup) {
+                hasGroup = true;
+            } else {
+                context.remove(group);
+                changed = true;
+            }
+        }
+        if (!hasGroup) {
             context.insert(std::make_unique<AppGroup>(u"工作"_qs, 0, QStringList{m.apps.at(0).bundleID}));
-        QVERIFY(context.save() == SaveResult::saved);
-        if (hasGroup)
+            changed = true;
+        }
+        if (!changed)
             return;
-        // The strip shows the group's tab and the layout under it settles before anything is clicked.
-        QTRY_VERIFY(m.view.item(u"groupTab:工作"_qs));
-        QTest::qWait(100);
+        QVERIFY(context.save() == SaveResult::saved);
+        // The strip shows the group's tab alone and the layout under it settles before anything is clicked.
+        QVERIFY(QTest::qWaitFor([&] {
+            return m.view.item(u"groupTab:工作"_qs) && m.controller()->groupTabs()->rowCount() == 1;
+        }));
+        QTest::qWait(20);
     }
 
-    QList<Surface> surfaces()
+    // A right click on `item` (found anew each time by `find`, once laid out) opens a menu; tried again when a loaded
+    // machine laid the strip or the page out after the click.
+    static bool rightClickOpensMenu(Main &m, const std::function<QQuickItem *()> &find)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QQuickItem *item = nullptr;
+            if (!QTest::qWaitFor([&] { return (item = find()) != nullptr && item->isVisible() && item->width() > 0; }))
+                return false;
+            QTest::qWait(attempt * 50);
+            m.view.click(ViewTest::centreOf(item), Qt::RightButton);
+            if (QTest::qWaitFor([&] { return front(m) != nullptr; }, 1000))
+                return true;
+        }
+        return false;
+    }
+
+    static bool openTileMenu(Main &m)
+    {
+        const QString name = u"tile:"_qs + m.state().visibleApps().at(9).bundleID;
+        return rightClickOpensMenu(m, [&] { return m.view.item(name); });
+    }
+
+    static bool openTabMenu(Main &m)
+    {
+        return rightClickOpensMenu(m, [&] { return m.view.item(u"groupTab:工作"_qs); });
+    }
+
+    static QList<Surface> surfaces()
     {
         QList<Surface> out;
         out.append({u"监督: 启动条件"_qs, [](Main &m) { return openPanel(m, "launch"); }});
@@ -304,80 +531,111 @@ class TestMainViewInput : public QObject
                         return QTest::qWaitFor([&] { return m.anywhere(u"startButton"_qs) != nullptr; });
                     },
                     gridFingerprint, {}, true});
-        out.append({u"禁启提示"_qs, [](Main &m) {
-                        m.state().setBlockedPrompt(AppState::BlockedPromptInfo{m.apps.at(3), std::nullopt});
-                        return QTest::qWaitFor([&] { return front(m) != nullptr; });
-                    },
-                    gridFingerprint, {}, true});
-        out.append({u"退出确认"_qs, [](Main &m) {
-                        m.state().setShowQuitConfirm(true);
-                        return QTest::qWaitFor([&] { return front(m) != nullptr; });
-                    }});
+        const auto prompt = [](Main &m) {
+            m.state().setBlockedPrompt(AppState::BlockedPromptInfo{m.apps.at(3), std::nullopt});
+            return QTest::qWaitFor([&] { return front(m) != nullptr; });
+        };
+        out.append({u"禁启提示"_qs, prompt, gridFingerprint, {}, true, prompt, false,
+                    [](Main &m) { return m.state().hasBlockedPrompt(); }});
+        const auto quitCard = [](Main &m) {
+            m.state().setShowQuitConfirm(true);
+            return QTest::qWaitFor([&] { return front(m) != nullptr; });
+        };
+        out.append({u"退出确认"_qs, quitCard, gridFingerprint, {}, false, quitCard, false,
+                    [](Main &m) { return m.state().showQuitConfirm(); }});
         out.append({u"分组名称"_qs, [](Main &m) {
                         m.controller()->groupTabs()->addGroup();
                         return QTest::qWaitFor([&] { return m.anywhere(u"groupNameField"_qs) != nullptr; });
                     },
                     launches});
         // The menus: each entry does its own job (opening, pinning, hiding); none may reach the tile beneath.
-        out.append({u"右键菜单"_qs,
-                    [](Main &m) {
-                        QQuickItem *tile = m.view.item(u"tile:"_qs + m.state().visibleApps().at(9).bundleID);
-                        if (!tile)
-                            return false;
-                        m.view.click(ViewTest::centreOf(tile), Qt::RightButton);
-                        return QTest::qWaitFor([&] { return front(m) != nullptr; });
-                    },
+        out.append({u"右键菜单"_qs, openTileMenu,
                     [](Main &m) { return launches(m).isEmpty() ? QString() : u"launch"_qs; },
                     [](QQuickItem *item) {
                         return item->objectName() == u"menuEntry:打开"_qs;
-                    }});
-        out.append({u"分组菜单"_qs,
-                    [](Main &m) {
-                        QQuickItem *tab = m.view.item(u"groupTab:工作"_qs);
-                        if (!tab)
-                            return false;
-                        m.view.click(ViewTest::centreOf(tab), Qt::RightButton);
-                        const bool ok = QTest::qWaitFor([&] { return front(m) != nullptr; });
-                        return ok;
                     },
-                    launches});
+                    false, openTileMenu});
+        out.append({u"右键菜单: 移入分组"_qs,
+                    [](Main &m) {
+                        if (!openTileMenu(m))
+                            return false;
+                        // The menu's entries are laid out at the next frame.
+                        QQuickItem *menu = front(m);
+                        QQuickItem *entry = nullptr;
+                        const bool laidOut = QTest::qWaitFor([&] {
+                            for (QQuickItem *item : controls(m, menu)) {
+                                if (item->property("text").toString() == u"移入分组"_qs)
+                                    entry = item;
+                            }
+                            return entry != nullptr;
+                        });
+                        if (!laidOut)
+                            return false;
+                        // A click on the entry opens its submenu.
+                        m.view.click(ViewTest::centreOf(entry));
+                        return QTest::qWaitFor([&] { return front(m) && front(m) != menu; });
+                    },
+                    [](Main &m) { return launches(m).isEmpty() ? QString() : u"launch"_qs; }, {}, false, nullptr, true});
+        out.append({u"规则编辑: 分组列表"_qs,
+                    [](Main &m) {
+                        QObject *model = openEditor(m, "ruleEditor");
+                        if (!model)
+                            return false;
+                        QMetaObject::invokeMethod(model, "chooseKind", Q_ARG(int, 1));
+                        QCoreApplication::processEvents();
+                        return clickOpens(m, "groupPicker");
+                    },
+                    editorFingerprint, {}, false, [](Main &m) { return clickOpens(m, "groupPicker", false); }});
+        out.append({u"规则编辑: 日历"_qs,
+                    [](Main &m) {
+                        QObject *model = openEditor(m, "ruleEditor");
+                        if (!model)
+                            return false;
+                        model->setProperty("isOnce", true);
+                        QCoreApplication::processEvents();
+                        return clickOpens(m, "dayField");
+                    },
+                    editorFingerprint, {}, false, [](Main &m) { return clickOpens(m, "dayField", false); }});
+        out.append({u"定时退出编辑: 分组列表"_qs,
+                    [](Main &m) {
+                        QObject *model = openEditor(m, "planEditor");
+                        if (!model)
+                            return false;
+                        model->setProperty("targetKind", 0);
+                        QCoreApplication::processEvents();
+                        return clickOpens(m, "groupPicker");
+                    },
+                    editorFingerprint, {}, false, [](Main &m) { return clickOpens(m, "groupPicker", false); }});
+        out.append({u"分组菜单"_qs, openTabMenu, launches, {}, false, openTabMenu});
         return out;
     }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_icons.isValid()); }
+    void cleanupTestCase() { m_main.reset(); }
 
     // Every control of every surface, clicked with a real mouse over a full page of tiles, then the scrim, a wheel
     // and a drag over the surface: nothing opens and the grid beneath stays as it was.
     void surfacesOwnTheirInput()
     {
-        Main m(u"tst_mainviewinput"_qs, m_icons.path(), 40);
-        seedSupervision(m);
-        QTRY_COMPARE(m.controller()->pagedGrid()->apps()->count(), 40);
+        Main &m = sharedMain();
         QStringList leaks;
         QStringList covered;
         for (const Surface &s : surfaces()) {
-            closeEverything(m);
-            QVERIFY2(s.open(m), qPrintable(s.name));
-            QTRY_VERIFY2(front(m), qPrintable(s.name));
-            QTest::qWait(50);
-            m.view.grab(u"覆盖_"_qs + QString(s.name).replace(u": "_qs, u"_"_qs));
-            const int count = controls(m, front(m)).size();
+            Keeper keeper{m, &s, [&m](QQuickItem *under) { return controls(m, under); }, {}, {}, {}};
+            const int count = keeper.controls().size();
             QVERIFY2(count > 0, qPrintable(s.name));
-            for (int i = 0;; ++i) {
-                closeEverything(m);
+            m.view.grab(u"覆盖_"_qs + QString(s.name).replace(u": "_qs, u"_"_qs));
+            for (int i = 0; i < count; ++i) {
                 // A control may have removed what the surface is opened on (the last group's "删除分组").
-                if (!s.open(m))
-                    break;
-                QTRY_VERIFY(front(m));
-                QTest::qWait(20);
-                const QString before = s.beneath(m);
-                const QList<QQuickItem *> shown = controls(m, front(m));
+                const QList<QQuickItem *> shown = keeper.controls();
                 if (i >= shown.size())
                     break;
                 QQuickItem *control = shown.at(i);
-                if (s.skip && s.skip(control))
+                if (!control || (s.skip && s.skip(control)))
                     continue;
+                const QString before = s.beneath(m);
+                m.seenRequests = m.f.opener.requests().size();
                 const QString what = s.name + u": "_qs + describe(control);
                 covered.append(what);
                 m.view.click(ViewTest::centreOf(control));
@@ -415,6 +673,216 @@ private Q_SLOTS:
         for (const QString &leak : std::as_const(leaks))
             qWarning().noquote() << "reached beneath:" << leak;
         QVERIFY(leaks.isEmpty());
+    }
+
+    // A click beside a menu, a card, a drop-down or a sheet, at points all over the window and on every control of
+    // the top bar, the tab strip and the footer, only closes what closes on a click beside it (a menu, a drop-down,
+    // a card's answer to its scrim); nothing beneath acts. A wheel (and Ctrl with it) at the same points and over the
+    // surface pages, zooms and scrolls nothing beneath.
+    void besideASurfaceNothingActs_data()
+    {
+        QTest::addColumn<QString>("surface");
+        for (const Surface &s : surfaces())
+            QTest::newRow(qPrintable(s.name)) << s.name;
+    }
+    void besideASurfaceNothingActs()
+    {
+        QFETCH(QString, surface);
+        const QList<Surface> all = surfaces();
+        const Surface &s = *std::find_if(all.begin(), all.end(), [&](const Surface &one) { return one.name == surface; });
+        Main &m = sharedMain();
+        QList<QPointF> points = chromeControls(m);
+        QVERIFY(points.size() >= 8);
+        const QSizeF size = m.view.view()->size();
+        for (int row = 0; row < 6; ++row) {
+            for (int column = 0; column < 7; ++column)
+                points.append(QPointF(size.width() * (column + 0.5) / 7, size.height() * (row + 0.5) / 6));
+        }
+        // A launch prompt's scrim answers the prompt: its own flag may go; any other prompt or launch is a leak.
+        const auto beneath = [&](Main &main) {
+            return windowFingerprint(main) + u" | "_qs + s.beneath(main)
+                   + (s.opensItsApp ? QString() : u" prompt="_qs + QString::number(main.state().hasBlockedPrompt()));
+        };
+        QStringList leaks;
+        int clicks = 0;
+        int wheels = 0;
+        QPointer<QQuickItem> shown;
+        // After a leak the window is no longer as the surface was opened on it: start again from nothing.
+        bool fresh = true;
+        auto ensureOpen = [&] {
+            const bool open = s.isOpen ? s.isOpen(m) : shown && shown == front(m) && shown->opacity() >= 1;
+            if (open && !fresh)
+                return true;
+            if (fresh || !s.again || !s.again(m)) {
+                closeEverything(m);
+                if (!s.open(m))
+                    return false;
+            }
+            fresh = false;
+            // What the opening changed (a new group's tab) settles before anything is compared.
+            QTest::qWait(20);
+            shown = front(m);
+            m.seenRequests = m.f.opener.requests().size();
+            return shown != nullptr;
+        };
+        // Where the surface itself lies: a card's card, not its scrim.
+        auto surfaceArea = [&] {
+            QQuickItem *card = ViewTest::itemIn(shown, u"card"_qs);
+            QQuickItem *body = card ? card : shown.data();
+            QRegion area(body->mapRectToScene(QRectF(0, 0, body->width(), body->height())).toAlignedRect());
+            if (s.submenu) {
+                for (QQuickItem *popup : overlay(m)->childItems()) {
+                    if (popup->isVisible())
+                        area += popup->mapRectToScene(QRectF(0, 0, popup->width(), popup->height())).toAlignedRect();
+                }
+            }
+            return area;
+        };
+        auto where = [](QPointF point) {
+            return QString::number(point.x()) + u","_qs + QString::number(point.y());
+        };
+        for (const QPointF &point : std::as_const(points)) {
+            QVERIFY2(ensureOpen(), qPrintable(s.name));
+            if (surfaceArea().contains(point.toPoint()))
+                continue;
+            const QString before = beneath(m);
+            m.view.click(point);
+            ++clicks;
+            if (beneath(m) != before) {
+                leaks.append(u"click at "_qs + where(point) + u" → "_qs + launches(m));
+                fresh = true;
+            }
+        }
+        // The wheel, over the surface as well as beside it: nothing beneath pages, zooms or scrolls.
+        for (const QPointF &point : std::as_const(points)) {
+            QVERIFY2(ensureOpen(), qPrintable(s.name));
+            const QString before = beneath(m);
+            m.view.wheel(point, QPoint(0, -120));
+            m.view.wheel(point, QPoint(0, 120), {}, Qt::ControlModifier);
+            wheels += 2;
+            if (beneath(m) != before) {
+                leaks.append(u"wheel at "_qs + where(point));
+                fresh = true;
+            }
+        }
+        qInfo().noquote() << s.name << ":" << clicks << "clicks and" << wheels << "wheel events beside it";
+        for (const QString &leak : std::as_const(leaks))
+            qWarning().noquote() << "reached beneath" << s.name << ":" << leak;
+        QVERIFY2(leaks.isEmpty(), qPrintable(QString::number(leaks.size()) + u" leaks"_qs));
+    }
+
+    // The item a press of `button` at `point` goes to first, as Qt Quick picks it: the topmost shown, enabled item
+    // under the point that takes the button (children above their parent, higher z and later siblings first), never
+    // outside an item that clips its children.
+    static QQuickItem *pressTarget(QQuickItem *item, QPointF point, Qt::MouseButton button)
+    {
+        if (!item->isVisible() || !item->isEnabled())
+            return nullptr;
+        const QPointF local = item->mapFromScene(point);
+        if (item->clip() && !item->contains(local))
+            return nullptr;
+        QList<QQuickItem *> children = item->childItems();
+        std::stable_sort(children.begin(), children.end(),
+                         [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+        for (auto child = children.crbegin(); child != children.crend(); ++child) {
+            if (QQuickItem *found = pressTarget(*child, point, button))
+                return found;
+        }
+        // A text takes a press only on a link; ours have none.
+        const bool takes = (item->acceptedMouseButtons() & button) && !item->inherits("QQuickText");
+        return takes && item->contains(local) ? item : nullptr;
+    }
+
+    // A point of `item` where a press of `button` reaches it first (its centre when it can), if there is one.
+    static std::optional<QPointF> pressablePoint(Main &m, QQuickItem *item, Qt::MouseButton button)
+    {
+        const QRectF window(QPointF(0, 0), m.view.view()->size());
+        for (const QPointF fraction : {QPointF(0.5, 0.5), QPointF(0.2, 0.5), QPointF(0.8, 0.5), QPointF(0.5, 0.2),
+                                       QPointF(0.5, 0.8), QPointF(0.1, 0.1), QPointF(0.9, 0.9), QPointF(0.1, 0.9),
+                                       QPointF(0.9, 0.1)}) {
+            // Whole pixels, as the events are sent.
+            const QPointF point = item->mapToScene(QPointF(item->width() * fraction.x(), item->height() * fraction.y()))
+                                      .toPoint();
+            if (window.contains(point) && pressTarget(m.view.view()->contentItem(), point, button) == item)
+                return point;
+        }
+        return std::nullopt;
+    }
+
+    // The controls of a surface (or of the window's content when `surface` is null) that a click acts on: those built
+    // on the one click control and Qt Quick Controls' buttons, shown and enabled, in tree order.
+    static QList<QQuickItem *> clickTargets(QQuickItem *under)
+    {
+        QList<QQuickItem *> out;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (!item->isVisible() || !item->isEnabled() || item->opacity() <= 0)
+                return;
+            if (item->inherits("ClickArea") || item->inherits("QQuickAbstractButton"))
+                out.append(item);
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(under);
+        return out;
+    }
+
+    // A press held 1.5 s, far past the desktop's press-and-hold time, on every control of the window and of every
+    // surface, with each button it takes: each is one click, as a quick one is; a right button held that long on a
+    // tile or a tab opens its menu.
+    void everyClickControlAnswersALongPress_data()
+    {
+        QTest::addColumn<QString>("surface");
+        QTest::newRow("主窗口") << QString();
+        for (const Surface &s : surfaces())
+            QTest::newRow(qPrintable(s.name)) << s.name;
+    }
+    void everyClickControlAnswersALongPress()
+    {
+        QFETCH(QString, surface);
+        const QList<Surface> all = surfaces();
+        const auto found = std::find_if(all.begin(), all.end(), [&](const Surface &one) { return one.name == surface; });
+        Main &m = sharedMain();
+        Keeper keeper{m, found == all.end() ? nullptr : &*found, clickTargets, {}, {}, {}};
+        const int count = keeper.controls().size();
+        QVERIFY(count > 0);
+        QStringList missed;
+        int presses = 0;
+        for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+            for (int i = 0; i < count; ++i) {
+                const QList<QQuickItem *> shown = keeper.controls();
+                if (i >= shown.size())
+                    break;
+                QQuickItem *item = shown.at(i);
+                if (!item)
+                    continue;
+                // The right button is the menu's, on the controls that have one (built on the click control); no
+                // other control takes a right click for a click.
+                const bool menu = item->inherits("ClickArea") && (item->acceptedMouseButtons() & Qt::RightButton);
+                const bool takes = button == Qt::LeftButton ? bool(item->acceptedMouseButtons() & button) : menu;
+                if (button == Qt::RightButton && !takes && item->inherits("ClickArea"))
+                    continue;
+                // Covered by another control (a field's own parts), or scrolled out of its list.
+                const std::optional<QPointF> at = pressablePoint(m, item, menu ? Qt::RightButton : Qt::LeftButton);
+                if (!at)
+                    continue;
+                QSignalSpy clicks(item, item->inherits("ClickArea") ? SIGNAL(clicked(int,QPointF)) : SIGNAL(clicked()));
+                // A click may take the surface and its controls away.
+                const QString what = describe(item) + (button == Qt::RightButton ? u" (right)"_qs : QString());
+                m.view.mouseMove(*at);
+                m.view.mousePress(*at, button);
+                m.view.mouseRelease(*at, button, {}, 1500);
+                QCoreApplication::processEvents();
+                ++presses;
+                if (clicks.count() != (takes ? 1 : 0))
+                    missed.append(what + (takes ? QString() : u": a right click clicked it"_qs));
+                else if (button == Qt::RightButton && takes && !QTest::qWaitFor([&] { return front(m) != nullptr; }))
+                    missed.append(what + u": no menu"_qs);
+            }
+        }
+        qInfo().noquote() << presses << "presses of 1.5 s";
+        for (const QString &one : std::as_const(missed))
+            qWarning().noquote() << "no click after a long press:" << one;
+        QVERIFY2(missed.isEmpty(), qPrintable(QString::number(missed.size()) + u" of "_qs + QString::number(presses)));
     }
 
     // The knob of the vertical grid's scrollbar follows a real mouse drag down and back up; the content under it
