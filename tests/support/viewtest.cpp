@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlEngine>
@@ -147,6 +148,13 @@ void ViewTest::wheel(QPointF pos, QPoint angleDelta, QPoint pixelDelta, Qt::Keyb
 {
     const QPointF global = m_view->mapToGlobal(pos);
     QWheelEvent event(pos, global, pixelDelta, angleDelta, Qt::NoButton, modifiers, phase, false);
+    // Stamped as the window system stamps them, on one clock: a scroll view tells notches apart by their times.
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    event.setTimestamp(ulong(clock.elapsed()) + 1);
     QGuiApplication::sendEvent(m_view.get(), &event);
     QCoreApplication::processEvents();
 }

@@ -9,6 +9,8 @@ Popup {
     id: sheet
     property bool shown: false
     property Component content
+    // What `content` made, while the sheet shows.
+    readonly property Item shownContent: loader.item
     signal dismissed()
 
     parent: T.Overlay.overlay
@@ -19,6 +21,9 @@ Popup {
     padding: 0
     closePolicy: Popup.CloseOnEscape
     z: 10
+
+    // Drawn as while it is modal, also while a popup of its own (a file dialog) takes modality from it.
+    T.Overlay.modeless: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
 
     onShownChanged: shown ? open() : close()
     Component.onCompleted: if (shown) open()

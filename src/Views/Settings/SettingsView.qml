@@ -12,8 +12,9 @@ FocusScope {
     required property AppState state
     signal done()
 
-    readonly property bool busy: transfer.hasPendingImport || (saveDialog.item !== null && saveDialog.item.visible)
-                                 || (openDialog.item !== null && openDialog.item.visible)
+    readonly property bool fileDialogShown: (saveDialog.item !== null && saveDialog.item.visible)
+                                            || (openDialog.item !== null && openDialog.item.visible)
+    readonly property bool busy: transfer.hasPendingImport || fileDialogShown
 
     implicitWidth: 500
     implicitHeight: header.implicitHeight + scroller.height + footer.height

@@ -717,6 +717,7 @@ private Q_SLOTS:
         QTest::qWait(300); // the editor's opening
         e.click(u"segment_单次"_s);
         QTRY_VERIFY(e.shown(u"dayField"_s));
+        QTest::qWait(50); // the row it shows in is laid out at the next frame
         e.click(u"dayField"_s);
         QTRY_VERIFY(e.shown(u"monthGrid"_s));
         QTest::qWait(100);

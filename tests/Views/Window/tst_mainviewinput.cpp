@@ -3,7 +3,10 @@
 #include "mainviewfixture.h"
 #include "quitplan.h"
 #include "restrictionrule.h"
+#include "rulestransfer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegion>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -883,6 +886,42 @@ private Q_SLOTS:
         for (const QString &one : std::as_const(missed))
             qWarning().noquote() << "no click after a long press:" << one;
         QVERIFY2(missed.isEmpty(), qPrintable(QString::number(missed.size()) + u" of "_qs + QString::number(presses)));
+    }
+
+    // Qt's own file dialog, shown over the settings sheet when the desktop offers none: the wheel scrolls its file list.
+    void fileDialogListScrolls()
+    {
+        Main m(u"tst_mainviewinput"_qs, m_icons.path(), 12);
+        QDir folder(RulesTransfer::startFolder().toLocalFile());
+        QVERIFY(folder.mkpath(u"."_qs));
+        for (int i = 0; i < 40; ++i) {
+            QFile file(folder.filePath(u"规则%1.json"_qs.arg(i, 2, 10, QChar(u'0'))));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        m.state().setShowSettings(true);
+        QQuickItem *exportButton = nullptr;
+        QTRY_VERIFY((exportButton = m.anywhere(u"exportButton"_qs)) && exportButton->isVisible());
+        QTest::qWait(250); // the sheet's opening
+        m.view.click(ViewTest::centreOf(exportButton));
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY((list = m.anywhere(u"fileDialogListView"_qs)) && list->property("count").toInt() >= 40);
+        QTest::qWait(300);
+        // Notches as a hand turns the wheel.
+        for (int notch = 0; notch < 6; ++notch) {
+            m.view.wheel(ViewTest::centreOf(list), QPoint(0, -120));
+            QTest::qWait(40);
+        }
+        QTRY_VERIFY2(list->property("contentY").toDouble() - list->property("originY").toDouble() > 150,
+                     qPrintable(list->property("contentY").toString()));
+        m.view.grab(u"文件对话框_滚动"_qs);
+        // And back up.
+        QTest::qWait(300);
+        const double down = list->property("contentY").toDouble();
+        for (int notch = 0; notch < 6; ++notch) {
+            m.view.wheel(ViewTest::centreOf(list), QPoint(0, 120));
+            QTest::qWait(40);
+        }
+        QTRY_VERIFY(list->property("contentY").toDouble() < down - 150);
     }
 
     // The knob of the vertical grid's scrollbar follows a real mouse drag down and back up; the content under it
