@@ -62,7 +62,9 @@ FocusScope {
             }
         }
     }
+    // The proposed name is selected, so that typing replaces it.
     function focusField() {
         field.forceActiveFocus()
+        field.selectAll()
     }
 }

@@ -157,10 +157,9 @@ void TestGroupViews::namingSheetAnswersReturnAndEscape()
     QTRY_VERIFY((field = find(t.view, u"groupNameField"_qs)));
     QTRY_VERIFY(field->hasActiveFocus());
     QCOMPARE(field->property("text").toString(), u"新分组"_qs);
+    // The proposed name is selected: what is typed replaces it.
+    QCOMPARE(field->property("selectedText").toString(), u"新分组"_qs);
     t.view.grab(u"naming-sheet-new-group"_qs);
-    t.view.key(Qt::Key_End);
-    for (int i = 0; i < 3; ++i)
-        t.view.key(Qt::Key_Backspace);
     t.view.type(u"阅读"_qs);
     t.view.key(Qt::Key_Return);
     QVERIFY(!t.tabs.naming());
@@ -176,6 +175,15 @@ void TestGroupViews::namingSheetAnswersReturnAndEscape()
     t.view.key(Qt::Key_Escape);
     QTRY_VERIFY(!t.tabs.naming());
     QCOMPARE(t.s.names().constLast(), u"新分组"_qs);
+
+    // Renaming offers the group's name, selected as well.
+    t.tabs.renameGroup(t.tabs.rowCount() - 1);
+    QTRY_VERIFY((field = find(t.view, u"groupNameField"_qs)) && field->hasActiveFocus());
+    QCOMPARE(field->property("selectedText").toString(), u"新分组"_qs);
+    t.view.type(u"学习"_qs);
+    t.view.key(Qt::Key_Return);
+    QTRY_VERIFY(!t.tabs.naming());
+    QCOMPARE(t.s.names().constLast(), u"学习"_qs);
 }
 
 void TestGroupViews::groupTabMenuDeletes()

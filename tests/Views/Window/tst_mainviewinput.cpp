@@ -1079,6 +1079,11 @@ private Q_SLOTS:
         else
             m.view.click(ViewTest::centreOf(ViewTest::itemIn(front(m), close)));
         QTRY_VERIFY(!front(m));
+        // The proposed "新分组" was selected: what was typed replaced it.
+        if (popup == u"naming"_qs && close == u"return"_qs) {
+            GroupTabsModel *tabs = m.controller()->groupTabs();
+            QCOMPARE(tabs->index(tabs->rowCount() - 1).data(GroupTabsModel::NameRole).toString(), u"学习"_qs);
+        }
         QTRY_VERIFY2(m.field()->hasActiveFocus(), qPrintable(m.view.view()->activeFocusItem()
                                                                 ? describe(m.view.view()->activeFocusItem())
                                                                 : u"nothing"_qs));
