@@ -48,9 +48,10 @@ SheetFieldFrame {
             id: clearHover
             cursorShape: Qt.PointingHandCursor
         }
-        ToolTip.visible: clearHover.hovered
-        ToolTip.delay: 600
-        ToolTip.text: "清除搜索"
+        HoverTip {
+            visible: clearHover.hovered
+            text: "清除搜索"
+        }
     }
     Row {
         id: trailingRow

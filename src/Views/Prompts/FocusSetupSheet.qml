@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Tarnwick.App
 import Tarnwick.ViewModels
 import Tarnwick.Views
@@ -126,11 +127,13 @@ FocusScope {
                     font.pixelSize: 10
                     color: Theme.secondary
                 }
-                Row {
+                // The chips share what the field leaves of the row.
+                RowLayout {
+                    width: parent.width
                     spacing: 8
                     NumberStepperField {
                         objectName: "minutesField"
-                        width: 92
+                        Layout.preferredWidth: 92
                         from: 1
                         to: 600
                         highlighted: sheet.model.minutesHighlighted
@@ -142,7 +145,8 @@ FocusScope {
                         ChipButtonStyle {
                             required property int modelData
                             objectName: "chip" + modelData
-                            width: 52
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
                             text: modelData
                             selected: sheet.model.minutes === modelData
                             onClicked: sheet.model.selectPreset(modelData)
@@ -216,9 +220,11 @@ FocusScope {
                     horizontalPadding: 10
                     text: "直接打开"
                     color: Theme.accent
-                    ToolTip.visible: hovered
-                    ToolTip.delay: 600
-                    ToolTip.text: sheet.model.directOpenTooltip
+                    HoverTip {
+                        objectName: "directTip"
+                        visible: parent.hovered
+                        text: sheet.model.directOpenTooltip
+                    }
                     onClicked: sheet.model.openDirectly()
                 }
             }

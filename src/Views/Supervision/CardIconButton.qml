@@ -32,11 +32,8 @@ Button {
         color: SupervisionLook.iconButtonFill(control.hovered)
     }
 
-    ToolTip {
-        // Above the sheets the panel lies in.
-        z: 100
+    HoverTip {
         visible: control.hovered && control.tip.length > 0
-        delay: 600
         text: control.tip
         contentItem: Text {
             objectName: "iconButtonTip"

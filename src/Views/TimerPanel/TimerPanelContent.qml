@@ -139,9 +139,10 @@ FloatingSurface {
                         Layout.preferredWidth: 22
                         Layout.minimumWidth: 22
                         Layout.preferredHeight: 22
-                        ToolTip.visible: hovered
-                        ToolTip.text: line.closeToolTip
-                        ToolTip.delay: 600
+                        HoverTip {
+                            visible: parent.hovered
+                            text: line.closeToolTip
+                        }
                         onClicked: root.rows.close(line.index)
                     }
                 }

@@ -51,9 +51,10 @@ Item {
             anchors.fill: parent
             onClicked: capsule.state.layoutMode = segment.mode
         }
-        ToolTip.visible: hover.hovered
-        ToolTip.text: tip
-        ToolTip.delay: 600
+        HoverTip {
+            visible: hover.hovered
+            text: segment.tip
+        }
     }
 
     Row {

@@ -58,9 +58,10 @@ Item {
                 name: "xmark.circle.fill"
                 size: 15
                 color: Theme.secondary
-                ToolTip.visible: clearHover.hovered
-                ToolTip.text: "清除"
-                ToolTip.delay: 600
+                HoverTip {
+                    visible: clearHover.hovered
+                    text: "清除"
+                }
                 HoverHandler { id: clearHover; cursorShape: Qt.PointingHandCursor }
                 ClickArea {
                     anchors.fill: parent

@@ -60,7 +60,8 @@ Item {
         anchors.fill: parent
         onClicked: entry.clicked()
     }
-    ToolTip.visible: hover.hovered
-    ToolTip.text: "监督：禁启时段与定时退出计划"
-    ToolTip.delay: 600
+    HoverTip {
+        visible: hover.hovered
+        text: "监督：禁启时段与定时退出计划"
+    }
 }

@@ -30,7 +30,8 @@ Item {
         anchors.fill: parent
         onClicked: icon.clicked()
     }
-    ToolTip.visible: hover.hovered
-    ToolTip.text: tip
-    ToolTip.delay: 600
+    HoverTip {
+        visible: hover.hovered
+        text: icon.tip
+    }
 }

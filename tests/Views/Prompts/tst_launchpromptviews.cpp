@@ -249,6 +249,16 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(shown(view, u"directButton"_qs), which != u"embedded");
         QCOMPARE(shown(view, u"blockMinutesField"_qs), which != u"blockOff");
+        // The three chips share the row beside the 92-point field: as wide as each other, the last one ending where
+        // the note field above ends.
+        QQuickItem *field = view.item(u"minutesField"_qs);
+        QQuickItem *note = view.item(u"noteField"_qs);
+        QCOMPARE(field->width(), 92.0);
+        const QList<QQuickItem *> chips{view.item(u"chip10"_qs), view.item(u"chip15"_qs), view.item(u"chip30"_qs)};
+        for (QQuickItem *chip : chips)
+            QCOMPARE(chip->width(), (note->width() - 92 - 3 * 8) / 3);
+        QCOMPARE(ViewTest::pointIn(chips.last(), {chips.last()->width(), 0}).x(),
+                 ViewTest::pointIn(note, {note->width(), 0}).x());
         view.grab(shot);
     }
 

@@ -888,6 +888,58 @@ private Q_SLOTS:
         QVERIFY2(missed.isEmpty(), qPrintable(QString::number(missed.size()) + u" of "_qs + QString::number(presses)));
     }
 
+    // A control's tooltip shows whole, above the sheet the control is in, once the pointer rests on it.
+    void tooltipsShowAboveTheirSheet_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("直接打开") << u"focus"_qs << u"directButton"_qs << u"跳过本次设置直接打开（Ctrl+Shift+Return）"_qs;
+        QTest::newRow("清除搜索") << u"groupAdd"_qs << u"clearSearch"_qs << u"清除搜索"_qs;
+        QTest::newRow("设置, no sheet") << QString() << u"settingsButton"_qs << u"设置"_qs;
+    }
+    void tooltipsShowAboveTheirSheet()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QString, control);
+        QFETCH(QString, tip);
+        Main &m = sharedMain();
+        if (sheet == u"focus"_qs) {
+            m.state().setPendingFocusApp(m.apps.at(3));
+        } else if (sheet == u"groupAdd"_qs) {
+            m.state().setSelectedGroupID(m.state().container().mainContext().fetch<AppGroup>().first()->storeID());
+            m.state().setShowGroupAddSheet(true);
+        }
+        QQuickItem *surface = nullptr;
+        if (!sheet.isEmpty()) {
+            QTRY_VERIFY((surface = front(m)) && surface->opacity() >= 1);
+            if (sheet == u"groupAdd"_qs)
+                m.view.type(u"微"_qs); // the clear button shows with a search
+        }
+        QQuickItem *item = nullptr;
+        QTRY_VERIFY((item = surface ? ViewTest::itemIn(surface, control) : m.view.item(control)) && item->isVisible());
+        QTest::qWait(50);
+        m.view.mouseMove(ViewTest::centreOf(item) + QPointF(1, 0));
+        m.view.mouseMove(ViewTest::centreOf(item));
+        QQuickItem *shown = nullptr;
+        QTRY_VERIFY(shown = [&]() -> QQuickItem * {
+            for (QQuickItem *popup : overlay(m)->childItems()) {
+                if (popup->isVisible() && popup->parent() && popup->parent()->inherits("QQuickToolTip"))
+                    return popup;
+            }
+            return nullptr;
+        }());
+        QCOMPARE(shown->parent()->property("text").toString(), tip);
+        QTest::qWait(200); // faded in
+        if (surface)
+            QVERIFY2(shown->z() > surface->z(), qPrintable(QString::number(shown->z())));
+        // Whole inside the window.
+        const QRectF area = shown->mapRectToScene(QRectF(0, 0, shown->width(), shown->height()));
+        QVERIFY2(QRectF(QPointF(0, 0), m.view.view()->size()).contains(area), qPrintable(QString::number(area.left())));
+        m.view.grab(u"提示_"_qs + QString::fromUtf8(QTest::currentDataTag()).section(u',', 0, 0));
+        m.view.mouseMove(QPointF(2, 2));
+    }
+
     // Qt's own file dialog, shown over the settings sheet when the desktop offers none: the wheel scrolls its file list.
     void fileDialogListScrolls()
     {
