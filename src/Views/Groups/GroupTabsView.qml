@@ -12,6 +12,8 @@ import Tarnwick.Views
 Item {
     id: strip
     required property GroupTabsModel tabs
+    // How far the tabs stand in from the strip's sides (the grid's left edge).
+    property real inset: 40
     // Our own drag key: only a group tab's drag reaches the tabs.
     readonly property string dragKey: "tarnwick/group-tab"
 
@@ -23,9 +25,9 @@ Item {
         id: hiddenRow
         objectName: "hiddenRow"
         visible: strip.tabs.hiddenMode
-        x: 40
+        x: strip.inset
         y: 6
-        width: strip.width - 80
+        width: strip.width - 2 * strip.inset
         height: 18
 
         Row {
@@ -63,7 +65,7 @@ Item {
         implicitHeight: row.height + 6
         interactive: false
         clip: true
-        contentWidth: row.width + 80
+        contentWidth: row.width + 2 * strip.inset
         contentHeight: height
 
         WheelHandler {
@@ -77,7 +79,7 @@ Item {
 
         Row {
             id: row
-            x: 40
+            x: strip.inset
             y: 6
             spacing: 18
 

@@ -109,6 +109,7 @@ FocusScope {
             objectName: "groupTabs"
             Layout.fillWidth: true
             tabs: root.controller.groupTabs
+            inset: root.controller.tabStripInset
         }
 
         ColumnLayout {

@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 MainViewController::MainViewController(const Services &services, QObject *parent)
     : QObject(parent)
     , m_state(services.state)
@@ -33,6 +35,16 @@ MainViewController::MainViewController(const Services &services, QObject *parent
         requestSearchFocus();
     });
     connect(&m_cover, &OverlayCover::coveredChanged, this, [this] { setCovered(m_cover.covered()); });
+    const auto insetMayChange = [this] {
+        const double inset = tabStripInset();
+        if (inset == m_tabStripInset)
+            return;
+        m_tabStripInset = inset;
+        Q_EMIT tabStripInsetChanged();
+    };
+    connect(&m_paged, &GridController::layoutChanged, this, insetMayChange);
+    connect(&m_vertical, &GridController::layoutChanged, this, insetMayChange);
+    connect(&m_state, &AppState::layoutModeChanged, this, insetMayChange);
     // Neither grid works until its view shows it.
     m_paged.hidden();
     m_vertical.hidden();
@@ -54,6 +66,19 @@ QString MainViewController::statusText() const
 bool MainViewController::statusActive() const
 {
     return SupervisionStatusText::isActive(m_state.supervisionStatus());
+}
+
+double MainViewController::tabStripInset(double gridPaddingH)
+{
+    return std::max(leastTabStripInset, gridPaddingH);
+}
+
+double MainViewController::tabStripInset() const
+{
+    const GridController &grid = m_state.layoutMode() == GridLayoutMode::Horizontal
+                                     ? static_cast<const GridController &>(m_paged)
+                                     : static_cast<const GridController &>(m_vertical);
+    return tabStripInset(grid.paddingH());
 }
 
 void MainViewController::setCovered(bool covered)

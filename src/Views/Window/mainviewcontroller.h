@@ -44,7 +44,11 @@ class MainViewController : public QObject
     // Ctrl with the wheel over the grid area; there while the content is in a window.
     Q_PROPERTY(IconZoomWheelController *zoom READ zoom NOTIFY zoomChanged)
     Q_PROPERTY(bool hasRenameTarget READ hasRenameTarget NOTIFY renameTargetChanged)
+    // How far the group tabs stand in from the window's sides: with the grid's left edge.
+    Q_PROPERTY(double tabStripInset READ tabStripInset NOTIFY tabStripInsetChanged)
 public:
+    // The tab strip's least inset, that of a grid filling the window.
+    static constexpr double leastTabStripInset = 40;
     static constexpr Duration refocusDelay = 350ms;
 
     struct Services
@@ -72,6 +76,10 @@ public:
     [[nodiscard]] bool statusActive() const;
     [[nodiscard]] bool isCovered() const { return m_covered; }
     [[nodiscard]] IconZoomWheelController *zoom() const { return m_zoom.get(); }
+    [[nodiscard]] double tabStripInset() const;
+    // The tabs start where the shown grid's first column starts: a grid centred in a wide (maximised) window takes
+    // them along, rather than leaving them at the window's edge.
+    [[nodiscard]] static double tabStripInset(double gridPaddingH);
 
     // The content is in `window` (or in none). Hands the window to the state object and tries the first sizing.
     Q_INVOKABLE void setWindow(QQuickWindow *window);
@@ -104,6 +112,7 @@ Q_SIGNALS:
     void coveredChanged();
     void zoomChanged();
     void renameTargetChanged();
+    void tabStripInsetChanged();
     // The search field takes the keyboard focus (its text is left as it is).
     void searchFocusRequested();
 
@@ -143,6 +152,7 @@ private:
     QMetaObject::Connection m_windowActive;
     QMetaObject::Connection m_focusMoved;
     bool m_covered = false;
+    double m_tabStripInset = leastTabStripInset;
 };
 
 // Makes the content's controller; main.cpp makes one and hands it to the window. Main thread.

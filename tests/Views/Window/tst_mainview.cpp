@@ -61,6 +61,39 @@ private Q_SLOTS:
         m.view.grab(u"main-view-vertical"_qs);
     }
 
+    // In a window much wider than the grid (a maximised one) the grid is centred, and the group tabs start where its
+    // first column starts, in both layouts; in a window the grid fills they stand 40 in.
+    void tabsStartWithTheGrid_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<int>("width");
+        QTest::newRow("paged, maximised") << u"horizontal"_qs << 1900;
+        QTest::newRow("vertical, maximised") << u"vertical"_qs << 1900;
+        QTest::newRow("paged, as sized") << u"horizontal"_qs << 0;
+    }
+    void tabsStartWithTheGrid()
+    {
+        QFETCH(QString, layout);
+        QFETCH(int, width);
+        Main m(m_icons.path(), 40);
+        m.state().setLayoutModeRaw(layout);
+        if (width > 0)
+            m.view.view()->resize(width, 1000);
+        QQuickItem *allApps = nullptr;
+        QTRY_VERIFY((allApps = m.view.item(u"allAppsTab"_qs)));
+        const QString first = u"tile:"_qs + m.state().visibleApps().at(0).bundleID;
+        QQuickItem *tile = nullptr;
+        QTRY_VERIFY((tile = m.view.item(first)) && tile->isVisible());
+        QTest::qWait(50);
+        const double tabLeft = ViewTest::pointIn(allApps, {0, 0}).x();
+        QTRY_COMPARE(tabLeft, ViewTest::pointIn(tile, {0, 0}).x());
+        if (width > 0)
+            QVERIFY(tabLeft > 300);
+        else
+            QCOMPARE(tabLeft, 40.0);
+        m.view.grab(u"分组标签与网格对齐_"_qs + QString::fromUtf8(QTest::currentDataTag()));
+    }
+
     void statusLine()
     {
         qputenv("TZ", "Asia/Shanghai");

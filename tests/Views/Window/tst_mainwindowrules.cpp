@@ -1,4 +1,5 @@
 #include "mainkeyrules.h"
+#include "mainviewcontroller.h"
 #include "mainwindowsizer.h"
 #include "supervisionstatustext.h"
 
@@ -293,6 +294,21 @@ private Q_SLOTS:
         }
         QCOMPARE(SupervisionStatusText::text(status, QTimeZone("Asia/Shanghai")), expected);
         QCOMPARE(SupervisionStatusText::isActive(status), green);
+    }
+
+    void tabStripInset_data()
+    {
+        QTest::addColumn<double>("gridPaddingH");
+        QTest::addColumn<double>("inset");
+        QTest::newRow("the grid fills the window") << 40.0 << 40.0;
+        QTest::newRow("a grid centred in a wide window") << 412.5 << 412.5;
+        QTest::newRow("a grid not laid out yet") << 0.0 << 40.0;
+    }
+    void tabStripInset()
+    {
+        QFETCH(double, gridPaddingH);
+        QFETCH(double, inset);
+        QCOMPARE(MainViewController::tabStripInset(gridPaddingH), inset);
     }
 };
 
