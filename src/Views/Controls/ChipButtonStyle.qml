@@ -33,4 +33,8 @@ Button {
     }
 
     ButtonPointer {}
+    FocusRing {
+        shown: control.visualFocus
+        cornerRadius: 9
+    }
 }

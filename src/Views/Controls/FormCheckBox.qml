@@ -24,6 +24,10 @@ CheckBox {
         border.width: control.checked ? 0 : 1
         border.color: Qt.rgba(0, 0, 0, 0.25)
         opacity: control.down ? 0.7 : 1
+        FocusRing {
+            shown: control.visualFocus
+            cornerRadius: 3.5
+        }
         Symbol {
             anchors.centerIn: parent
             visible: control.checked

@@ -30,4 +30,7 @@ Button {
     }
 
     ButtonPointer {}
+    FocusRing {
+        shown: control.visualFocus
+    }
 }

@@ -30,6 +30,18 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         clip: true
         selectByMouse: true
+        // Tab reaches the number, selected, so that what is typed replaces it; Up and Down step it.
+        activeFocusOnTab: true
+        onActiveFocusChanged: if (activeFocus) selectAll()
+        // Up and Down step from what was typed.
+        Keys.onUpPressed: {
+            commit()
+            field.valueEdited(FormRules.stepUp(field.value, field.to))
+        }
+        Keys.onDownPressed: {
+            commit()
+            field.valueEdited(FormRules.stepDown(field.value, field.from))
+        }
         text: FormRules.formatInteger(field.value)
         font.family: Theme.fontFamily
         font.pixelSize: 13
@@ -46,6 +58,10 @@ Rectangle {
             field.valueEdited(FormRules.committedValue(text, field.value))
             text = Qt.binding(() => FormRules.formatInteger(field.value))
         }
+    }
+    FocusRing {
+        shown: input.activeFocus
+        cornerRadius: field.radius
     }
     StepArrowColumn {
         x: field.width - width

@@ -50,4 +50,7 @@ Button {
     }
 
     ButtonPointer {}
+    FocusRing {
+        shown: control.visualFocus
+    }
 }

@@ -40,4 +40,7 @@ Button {
         onActivated: control.clicked()
     }
     ButtonPointer {}
+    FocusRing {
+        shown: control.visualFocus
+    }
 }

@@ -37,4 +37,8 @@ Button {
         onActivated: control.clicked()
     }
     ButtonPointer {}
+    FocusRing {
+        shown: control.visualFocus
+        cornerRadius: 8
+    }
 }

@@ -10,7 +10,8 @@ Item {
     // The owning field's corner radius and border width.
     property real radius: 8
     property real borderWidth: 1
-    property int arrowFocusPolicy: Qt.StrongFocus
+    // The arrows are the pointer's: the field they belong to steps with Up and Down.
+    property int arrowFocusPolicy: Qt.NoFocus
     signal upClicked()
     signal downClicked()
 

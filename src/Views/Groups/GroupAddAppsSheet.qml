@@ -55,6 +55,7 @@ FocusScope {
                 width: parent.width
                 listHeight: 336
                 model: sheet.model
+                onChosen: index => sheet.model.toggle(index)
                 delegate: Item {
                     id: row
                     required property int index

@@ -29,4 +29,8 @@ Button {
         border.color: Qt.rgba(0, 0, 0, 0.2)
     }
     ButtonPointer {}
+    FocusRing {
+        shown: control.visualFocus
+        cornerRadius: 5
+    }
 }

@@ -11,22 +11,23 @@ Rectangle {
     property Component delegate
     property real listHeight: 320
     readonly property alias list: list
+    // Space on the row the keyboard stands on.
+    signal chosen(int index)
 
     implicitHeight: listHeight
     radius: AppSheetLook.listCardRadius
     color: Theme.textBackground
     clip: true
 
-    ListView {
+    AppRowList {
         id: list
         objectName: "list"
         anchors.fill: parent
         topMargin: 4
         bottomMargin: 4
-        clip: true
         model: card.model
         delegate: card.delegate
-        boundsBehavior: Flickable.StopAtBounds
+        onChosen: index => card.chosen(index)
         ScrollBar.vertical: ScrollBar {
             policy: list.contentHeight + 8 > list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }

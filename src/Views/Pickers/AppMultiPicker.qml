@@ -57,14 +57,13 @@ Rectangle {
             height: 1
             color: Theme.separator
         }
-        ListView {
+        AppRowList {
             id: list
             objectName: "list"
             width: parent.width
             height: picker.listHeight
-            clip: true
             model: picker.model
-            boundsBehavior: Flickable.StopAtBounds
+            onChosen: index => picker.model.toggle(index)
             ScrollBar.vertical: ScrollBar {
                 policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }

@@ -50,6 +50,7 @@ FocusScope {
                 width: parent.width
                 listHeight: sheet.listHeight
                 model: sheet.model
+                onChosen: index => sheet.model.pick(index)
                 delegate: Rectangle {
                     id: row
                     required property int index

@@ -12,8 +12,9 @@ Row {
     spacing: 6
 
     // They act on the list and leave the keyboard where it was (the search field): typing goes on after a click.
+    // Tab reaches them.
     component BatchButton: LinkTextButtonStyle {
-        focusPolicy: Qt.NoFocus
+        focusPolicy: Qt.TabFocus
         topPadding: 0
         bottomPadding: 0
         font.pixelSize: 11

@@ -16,7 +16,8 @@ Button {
     implicitHeight: 26
     padding: 0
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    // Tab reaches it and Space presses it; a click leaves the keyboard where it was.
+    focusPolicy: Qt.TabFocus
     Accessible.name: tip
 
     contentItem: Item {
@@ -51,4 +52,7 @@ Button {
         }
     }
     ButtonPointer {}
+    FocusRing {
+        shown: control.visualFocus
+    }
 }

@@ -72,7 +72,7 @@ PanelCardFrame {
             implicitHeight: 36
             font.pixelSize: 13
             answersReturn: false
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
             text: card.confirmTitle
             onClicked: card.confirm()
         }
@@ -85,7 +85,7 @@ PanelCardFrame {
             objectName: "cancelButton"
             anchors.horizontalCenter: parent.horizontalCenter
             horizontalPadding: 10
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
             color: Theme.secondary
             text: "取消"
             onClicked: card.cancel()

@@ -42,7 +42,12 @@ Rectangle {
         anchors.fill: parent
         onClicked: field.openCalendar()
     }
-    Keys.onSpacePressed: field.openCalendar()
+    Keys.onSpacePressed: {
+        field.keyboardShown = true
+        field.openCalendar()
+    }
+    // The keyboard has moved in the calendar (or opened it): the day it stands on shows the focus ring.
+    property bool keyboardShown: false
     function openCalendar() {
         field.chooser.showDaysMonth()
         popup.open()
@@ -71,8 +76,20 @@ Rectangle {
             border.color: Qt.rgba(0, 0, 0, 0.16)
             InputCatcher {}
         }
+        onClosed: field.keyboardShown = false
+        // The arrows move the keyboard's day, Space or Return picks it, Escape closes the calendar: none of these
+        // reaches the editor's own keys meanwhile.
         contentItem: Column {
             spacing: 6
+            focus: true
+            Keys.onShortcutOverride: event => event.accepted = field.chooser.takesKey(event.key)
+            Keys.onPressed: event => {
+                const answer = field.chooser.pressKey(event.key)
+                event.accepted = answer !== DayChooser.Ignored
+                field.keyboardShown = field.keyboardShown || event.accepted
+                if (answer === DayChooser.Close)
+                    popup.close()
+            }
             Item {
                 width: grid.width
                 height: 24
@@ -138,6 +155,9 @@ Rectangle {
                                                        && field.chooser.isSelectable(year, month, day)
                     readonly property bool chosen: field.chooser !== null && field.chooser.revision >= 0
                                                    && field.chooser.isShownDay(year, month, day)
+                    readonly property bool keyboardDay: (field.keyboardShown || grid.visualFocus) && field.chooser !== null
+                                                        && field.chooser.revision >= 0
+                                                        && field.chooser.isKeyboardDay(year, month, day)
                     objectName: inMonth ? "day" + day : ""
                     implicitWidth: 30
                     implicitHeight: 26
@@ -145,6 +165,11 @@ Rectangle {
                     color: chosen ? Theme.accent : "transparent"
                     // The neighbouring months' days fill the weeks, faint and not to be picked.
                     opacity: inMonth ? 1 : 0.35
+                    FocusRing {
+                        objectName: "keyboardDay"
+                        shown: cell.keyboardDay
+                        outset: 1
+                    }
                     ClickArea {
                         anchors.fill: parent
                         enabled: cell.inMonth

@@ -54,7 +54,7 @@ PanelCardFrame {
             implicitHeight: 36
             font.pixelSize: 13
             answersReturn: false
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
             text: "只关闭单次"
             onClicked: card.pauseOnce()
         }
@@ -71,7 +71,7 @@ PanelCardFrame {
                 id: alwaysButton
                 objectName: "alwaysButton"
                 horizontalPadding: 10
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 color: Theme.danger
                 text: "一直关闭"
                 onClicked: card.always()
@@ -80,7 +80,7 @@ PanelCardFrame {
                 objectName: "cancelButton"
                 anchors.right: parent.right
                 horizontalPadding: 10
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 color: Theme.secondary
                 text: "取消"
                 onClicked: card.cancel()

@@ -9,7 +9,8 @@ import Tarnwick.Views
 Switch {
     id: control
     padding: 0
-    focusPolicy: Qt.NoFocus
+    // Tab reaches it and Space flips it; a click leaves the keyboard where it was.
+    focusPolicy: Qt.TabFocus
     implicitWidth: 32
     implicitHeight: 20
     Accessible.role: Accessible.CheckBox
@@ -19,6 +20,10 @@ Switch {
         implicitHeight: 20
         radius: height / 2
         color: control.checked ? Theme.accent : Qt.rgba(0, 0, 0, 0.12)
+        FocusRing {
+            shown: control.visualFocus
+            cornerRadius: parent.radius
+        }
         Rectangle {
             x: 2 + control.visualPosition * (parent.width - width - 4)
             y: 2

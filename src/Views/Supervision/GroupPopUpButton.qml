@@ -16,7 +16,7 @@ ComboBox {
     valueRole: "value"
     implicitWidth: 180
     implicitHeight: 24
-    focusPolicy: Qt.NoFocus
+    // Tab or a click gives it the keyboard: Space opens the list, the arrows move through it, Return or Space picks.
     font.family: Theme.fontFamily
     font.pixelSize: 12
     onActivated: index => {
@@ -45,6 +45,9 @@ ComboBox {
     background: SettingsButtonSurface {
         hovered: box.hovered
         pressed: box.pressed
+        FocusRing {
+            shown: box.visualFocus
+        }
     }
     delegate: ItemDelegate {
         id: entry

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Tarnwick.App
 import Tarnwick.ViewModels
+import Tarnwick.Views
 
 // The small switch of a row. It never flips itself: it shows `checked` as bound and reports a click, and the row's
 // model decides.
@@ -10,7 +11,8 @@ Switch {
     checkable: false
     padding: 0
     spacing: 0
-    focusPolicy: Qt.NoFocus
+    // Tab reaches it and Space reports a click; a click leaves the keyboard where it was.
+    focusPolicy: Qt.TabFocus
     implicitWidth: 30
     implicitHeight: 18
 
@@ -20,6 +22,10 @@ Switch {
         radius: 9
         color: SupervisionLook.switchTrack(control.checked)
         opacity: control.down ? 0.85 : 1
+        FocusRing {
+            shown: control.visualFocus
+            cornerRadius: 9
+        }
         Rectangle {
             x: control.checked ? parent.width - width - 1.5 : 1.5
             anchors.verticalCenter: parent.verticalCenter

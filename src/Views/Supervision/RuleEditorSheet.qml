@@ -66,7 +66,7 @@ FocusScope {
                     objectName: "appButton"
                     implicitWidth: appLabel.implicitWidth + 18
                     implicitHeight: 24
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
                     padding: 0
                     onClicked: sheet.model.showAppPicker = true
                     Accessible.name: sheet.model.hasSelectedApp ? sheet.model.selectedAppName : "请选择应用"
@@ -111,6 +111,9 @@ FocusScope {
                         }
                     }
                     ButtonPointer {}
+                    FocusRing {
+                        shown: appButton.visualFocus
+                    }
                 }
             }
             SettingsRowDivider {}

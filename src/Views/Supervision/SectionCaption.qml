@@ -41,7 +41,8 @@ Item {
         topPadding: 0
         bottomPadding: 0
         hoverEnabled: true
-        focusPolicy: Qt.NoFocus
+        // Tab reaches it and Space presses it; a click leaves the keyboard where it was.
+        focusPolicy: Qt.TabFocus
         opacity: down ? 0.6 : 1
         font.family: Theme.fontFamily
         font.pixelSize: 12 // 11.5 rounded: pixel sizes are whole
@@ -69,5 +70,9 @@ Item {
         }
         onClicked: caption.actionClicked()
         ButtonPointer {}
+        FocusRing {
+            shown: addButton.visualFocus
+            cornerRadius: 5
+        }
     }
 }

@@ -54,7 +54,8 @@ Rectangle {
                 checkable: true
                 checked: index === picker.currentIndex
                 ButtonGroup.group: group
-                focusPolicy: Qt.NoFocus
+                // Tab reaches each segment and Space picks it; a click leaves the keyboard where it was.
+                focusPolicy: Qt.TabFocus
                 padding: 0
                 text: modelData
                 Accessible.role: Accessible.PageTab
@@ -80,6 +81,10 @@ Rectangle {
                     border.color: Qt.rgba(0, 0, 0, 0.12)
                 }
                 ButtonPointer {}
+                FocusRing {
+                    shown: segment.visualFocus
+                    cornerRadius: 5
+                }
             }
         }
     }

@@ -3,7 +3,8 @@ import Tarnwick.App
 import Tarnwick.ViewModels
 
 // A rule's or a plan's row: its switch, the title (one line) with an optional badge over the wrapping subtitle, and,
-// only while the pointer is over the row, the edit and delete buttons, on a faint tint. LinkedBlockRow is the same
+// only while the pointer is over the row (or the keyboard is on one of them), the edit and delete buttons, on a faint
+// tint. LinkedBlockRow is the same
 // row without the switch and with a close button.
 Item {
     id: row
@@ -18,13 +19,14 @@ Item {
     // The buttons shown while hovered, left to right.
     property Component actions: editAndDelete
     readonly property bool hovering: hover.hovered
+    readonly property bool actionsShown: hovering || actionsScope.activeFocus
     signal switchClicked()
     signal editClicked()
     // Where the delete button was pressed, in window coordinates.
     signal deleteClicked(point scenePos)
 
     readonly property real textsX: 12 + (hasSwitch ? toggle.width + 10 : 0)
-    readonly property real textsRoom: width - textsX - 12 - (actionsLoader.item ? actionsLoader.item.width + 10 : 0)
+    readonly property real textsRoom: width - textsX - 12 - (actionsShown ? actionsLoader.width + 10 : 0)
 
     width: parent ? parent.width : 400
     implicitHeight: Math.max(44, texts.height + 18)
@@ -93,14 +95,21 @@ Item {
             color: Theme.secondary
         }
     }
-    Loader {
-        id: actionsLoader
-        objectName: "rowActions"
+    // Always made, so that Tab reaches them, but shown only while the pointer is over the row (where a click on them
+    // can only come from) or the keyboard is on one of them.
+    FocusScope {
+        id: actionsScope
         anchors.right: parent.right
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
-        active: row.hovering
-        sourceComponent: row.actions
+        width: actionsLoader.width
+        height: actionsLoader.height
+        opacity: row.actionsShown ? 1 : 0
+        Loader {
+            id: actionsLoader
+            objectName: "rowActions"
+            sourceComponent: row.actions
+        }
     }
 
     Component {

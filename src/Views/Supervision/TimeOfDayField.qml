@@ -104,7 +104,6 @@ Rectangle {
         height: field.height
         radius: field.radius
         borderWidth: field.border.width
-        arrowFocusPolicy: Qt.NoFocus
         onUpClicked: {
             field.forceActiveFocus(Qt.MouseFocusReason)
             entry.step(1)

@@ -32,4 +32,8 @@ Button {
         color: ControlLook.weekdayChipFill(chip.selected, chip.hovered)
     }
     ButtonPointer {}
+    FocusRing {
+        shown: chip.visualFocus
+        cornerRadius: 13
+    }
 }

@@ -65,7 +65,34 @@ void DayChooser::setShown(QDate firstOfMonth)
 
 void DayChooser::showDaysMonth()
 {
-    setShown(firstOf(m_day.isValid() ? m_day : m_minimumDay));
+    m_keyboardDay = m_day.isValid() ? m_day : m_minimumDay;
+    setShown(firstOf(m_keyboardDay));
+    bump();
+}
+
+bool DayChooser::isKeyboardDay(int year, int monthIndex, int day) const
+{
+    return m_keyboardDay.isValid() && m_keyboardDay == QDate(year, monthIndex + 1, day);
+}
+
+void DayChooser::moveKeyboardDay(int days)
+{
+    if (!m_keyboardDay.isValid())
+        return;
+    QDate next = m_keyboardDay.addDays(days);
+    if (m_minimumDay.isValid() && next < m_minimumDay)
+        next = m_minimumDay;
+    if (next == m_keyboardDay)
+        return;
+    m_keyboardDay = next;
+    setShown(firstOf(next));
+    bump();
+}
+
+bool DayChooser::chooseKeyboardDay()
+{
+    return m_keyboardDay.isValid()
+           && choose(m_keyboardDay.year(), m_keyboardDay.month() - 1, m_keyboardDay.day());
 }
 
 void DayChooser::showPreviousMonth()
@@ -103,4 +130,47 @@ bool DayChooser::choose(int year, int monthIndex, int day)
         Q_EMIT dayEdited(date);
     }
     return true;
+}
+
+bool DayChooser::takesKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
+}
+
+DayChooser::KeyAnswer DayChooser::pressKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+        moveKeyboardDay(-1);
+        return KeyAnswer::Handled;
+    case Qt::Key_Right:
+        moveKeyboardDay(1);
+        return KeyAnswer::Handled;
+    case Qt::Key_Up:
+        moveKeyboardDay(-7);
+        return KeyAnswer::Handled;
+    case Qt::Key_Down:
+        moveKeyboardDay(7);
+        return KeyAnswer::Handled;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return chooseKeyboardDay() ? KeyAnswer::Close : KeyAnswer::Handled;
+    case Qt::Key_Escape:
+        return KeyAnswer::Close;
+    default:
+        return KeyAnswer::Ignored;
+    }
 }

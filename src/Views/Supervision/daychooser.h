@@ -5,8 +5,9 @@
 #include <QString>
 #include <QtQml/qqml.h>
 
-// The state of one day field: the day it shows ("2026年3月2日"), the earliest day it offers, and the month its
-// pop-up calendar shows. Days cross into QML as plain numbers (year, month, day), never as script dates, which a
+// The state of one day field: the day it shows ("2026年3月2日"), the earliest day it offers, the month its pop-up
+// calendar shows, and the day the keyboard stands on in that calendar (the arrows move it a day or a week, never
+// before the earliest day, and the calendar's month follows it; Space or Return picks it). Days cross into QML as plain numbers (year, month, day), never as script dates, which a
 // time zone could shift by a day. A pick before the minimum is refused; an accepted one is reported through
 // dayEdited. Made and owned by the view model whose day it edits; main thread.
 class DayChooser : public QObject
@@ -25,6 +26,10 @@ class DayChooser : public QObject
     // Moves whenever the day or the minimum changes: the grid's cells bind to it to ask isSelectable() again.
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
 public:
+    // What a key pressed in the calendar did.
+    enum class KeyAnswer { Ignored, Handled, Close };
+    Q_ENUM(KeyAnswer)
+
     using QObject::QObject;
 
     [[nodiscard]] QDate day() const { return m_day; }
@@ -42,7 +47,7 @@ public:
     // Not back past the minimum's month.
     [[nodiscard]] bool canShowPreviousMonth() const;
 
-    // The pop-up opens on the shown day's month.
+    // The pop-up opens on the shown day's month, the keyboard on the shown day.
     Q_INVOKABLE void showDaysMonth();
     Q_INVOKABLE void showPreviousMonth();
     Q_INVOKABLE void showNextMonth();
@@ -51,6 +56,17 @@ public:
     [[nodiscard]] Q_INVOKABLE bool isShownDay(int year, int monthIndex, int day) const;
     // A click on a cell; false, and nothing reported, for a day before the minimum.
     Q_INVOKABLE bool choose(int year, int monthIndex, int day);
+
+    [[nodiscard]] QDate keyboardDay() const { return m_keyboardDay; }
+    [[nodiscard]] Q_INVOKABLE bool isKeyboardDay(int year, int monthIndex, int day) const;
+    // An arrow: `days` later (earlier when negative), held to the earliest day; the calendar shows its month.
+    Q_INVOKABLE void moveKeyboardDay(int days);
+    // Space or Return: picks the day the keyboard stands on.
+    Q_INVOKABLE bool chooseKeyboardDay();
+    // The calendar's keys: the arrows (a day, a week), Space and Return (pick, then close), Escape (close). These go
+    // to the calendar before any shortcut of the sheet under it.
+    [[nodiscard]] Q_INVOKABLE static bool takesKey(int key);
+    Q_INVOKABLE KeyAnswer pressKey(int key);
 
 Q_SIGNALS:
     void dayChanged();
@@ -66,5 +82,6 @@ private:
     QDate m_day;
     QDate m_minimumDay;
     QDate m_shown; // the first of the month the pop-up shows
+    QDate m_keyboardDay;
     int m_revision = 0;
 };

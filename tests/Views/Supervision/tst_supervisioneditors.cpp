@@ -788,6 +788,51 @@ private Q_SLOTS:
         QVERIFY(!chooser.isSelectable(2026, 1, 26));
     }
 
+    // The calendar's keyboard: the arrows move a day or a week from the shown day, across months, never before the
+    // earliest day; Space or Return picks the day they stand on.
+    void dayChooserKeyboard_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QDate>("keyboardDay");
+        QTest::addColumn<QString>("month");
+        const int left = Qt::Key_Left, right = Qt::Key_Right, up = Qt::Key_Up, down = Qt::Key_Down;
+        QTest::newRow("none: the shown day") << QList<int>{} << QDate(2026, 3, 20) << u"2026年3月"_qs;
+        QTest::newRow("right, down") << QList<int>{right, down} << QDate(2026, 3, 28) << u"2026年3月"_qs;
+        QTest::newRow("down twice, into April") << QList<int>{down, down} << QDate(2026, 4, 3) << u"2026年4月"_qs;
+        QTest::newRow("up: held at the earliest day") << QList<int>{up} << QDate(2026, 3, 18) << u"2026年3月"_qs;
+        QTest::newRow("left past it and back") << QList<int>{left, left, left, right} << QDate(2026, 3, 19)
+                                               << u"2026年3月"_qs;
+        QTest::newRow("a year of weeks") << QList<int>(53, down) << QDate(2027, 3, 26) << u"2027年3月"_qs;
+        QTest::newRow("other keys do nothing") << QList<int>{Qt::Key_A, Qt::Key_Tab, Qt::Key_PageDown}
+                                               << QDate(2026, 3, 20) << u"2026年3月"_qs;
+    }
+    void dayChooserKeyboard()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QDate, keyboardDay);
+        QFETCH(QString, month);
+        DayChooser chooser;
+        QSignalSpy edited(&chooser, &DayChooser::dayEdited);
+        chooser.setMinimumDay(QDate(2026, 3, 18));
+        chooser.setDay(QDate(2026, 3, 20));
+        chooser.showDaysMonth();
+        for (int key : keys) {
+            const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+            QCOMPARE(DayChooser::takesKey(key), arrow);
+            QCOMPARE(chooser.pressKey(key), arrow ? DayChooser::KeyAnswer::Handled : DayChooser::KeyAnswer::Ignored);
+        }
+        QCOMPARE(chooser.keyboardDay(), keyboardDay);
+        QVERIFY(chooser.isKeyboardDay(keyboardDay.year(), keyboardDay.month() - 1, keyboardDay.day()));
+        QCOMPARE(chooser.shownMonthTitle(), month);
+        QCOMPARE(edited.size(), 0);
+        // Return picks it and closes; Escape only closes.
+        QCOMPARE(chooser.pressKey(Qt::Key_Return), DayChooser::KeyAnswer::Close);
+        QCOMPARE(chooser.day(), keyboardDay);
+        QCOMPARE(edited.size(), keyboardDay == QDate(2026, 3, 20) ? 0 : 1);
+        QCOMPARE(chooser.pressKey(Qt::Key_Escape), DayChooser::KeyAnswer::Close);
+        QCOMPARE(chooser.day(), keyboardDay);
+    }
+
     void ruleEditorDayFieldFollowsTheModel()
     {
         AppState &state = start(utc(2026, 3, 18, 16, 0)); // 12:00 in New York

@@ -315,14 +315,25 @@ void TestSupervisionPanelView::hoverShowsButtonsAndTint()
     const QPointF inside = ViewTest::pointIn(row, QPointF(200, row->height() / 2));
     const QPointF sample = ViewTest::pointIn(row, QPointF(60, 3)); // on the row, clear of its texts
 
+    // A row's buttons show only under the pointer (they are there for the keyboard, unseen).
+    const auto shown = [&](QQuickItem *in, const QString &name) {
+        QQuickItem *button = m_test->itemIn(in, name);
+        if (!button || !button->isVisible())
+            return false;
+        for (QQuickItem *up = button; up; up = up->parentItem()) {
+            if (up->opacity() <= 0)
+                return false;
+        }
+        return true;
+    };
     const QColor before = m_test->grab(u"悬停前"_qs).pixelColor(sample.toPoint());
-    QVERIFY(!m_test->itemIn(row, u"editButton"_qs));
+    QVERIFY(!shown(row, u"editButton"_qs));
     QCOMPARE(fill->property("color").value<QColor>().alpha(), 0);
 
     m_test->mouseMove(inside);
-    QVERIFY(m_test->itemIn(row, u"editButton"_qs));
-    QVERIFY(m_test->itemIn(row, u"deleteButton"_qs));
-    QVERIFY(!m_test->itemIn(find(u"rule_0"_qs), u"editButton"_qs));
+    QVERIFY(shown(row, u"editButton"_qs));
+    QVERIFY(shown(row, u"deleteButton"_qs));
+    QVERIFY(!shown(find(u"rule_0"_qs), u"editButton"_qs));
     const QColor hovered = m_test->grab(u"规则行_悬停"_qs).pixelColor(sample.toPoint());
     QVERIFY2(hovered.lightness() < before.lightness(), qPrintable(hovered.name() + u" vs "_qs + before.name()));
 
@@ -340,7 +351,7 @@ void TestSupervisionPanelView::hoverShowsButtonsAndTint()
 
     // Leaving the row hides both at once.
     m_test->mouseMove(ViewTest::pointIn(find(u"rulesCaption"_qs), QPointF(5, 5)));
-    QVERIFY(!m_test->itemIn(row, u"editButton"_qs));
+    QVERIFY(!shown(row, u"editButton"_qs));
     QCOMPARE(fill->property("color").value<QColor>().alpha(), 0);
     const QColor after = m_test->grab(u"悬停后"_qs).pixelColor(sample.toPoint());
     QCOMPARE(after, before);

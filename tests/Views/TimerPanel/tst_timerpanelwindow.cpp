@@ -347,15 +347,14 @@ void TestTimerPanelWindow::tooltips()
     begin(1, 25min);
     m_f->state->setGraceOverrides({grace(3, 12min)});
     waitForLayout();
-    QCOMPARE(in(line(0), u"close"_qs)->property("ToolTip").isValid(), false); // attached, not a property
     const auto tip = [&](int row) {
         QQuickItem *close = in(line(row), u"close"_qs);
-        QObject *attached = nullptr;
+        QObject *toolTip = nullptr;
         for (QObject *child : close->children()) {
-            if (QByteArray(child->metaObject()->className()).contains("ToolTipAttached"))
-                attached = child;
+            if (child->inherits("QQuickToolTip"))
+                toolTip = child;
         }
-        return attached ? attached->property("text").toString() : QString();
+        return toolTip ? toolTip->property("text").toString() : QString();
     };
     QCOMPARE(tip(0), u"隐藏此条（计时继续）"_qs);
     QCOMPARE(tip(1), u"隐藏此条（忽略照常生效）"_qs);

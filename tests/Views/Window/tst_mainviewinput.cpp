@@ -1,5 +1,6 @@
 #include "adhocblock.h"
 #include "appgroup.h"
+#include "focussessionmanager.h"
 #include "mainviewfixture.h"
 #include "quitplan.h"
 #include "restrictionrule.h"
@@ -15,9 +16,12 @@
 
 #include <functional>
 
-// Input in the whole launcher window: whatever lies on top (a sheet, a card, a menu, a picker) takes every press,
-// hover, wheel and drag over its area and its scrim, so the tiles under it never see them; and every popup that
-// closes hands the keyboard back. Real events on the window content with a full page of tiles under every surface.
+// Input in the whole launcher window: whatever lies on top (a sheet, a card, a menu, a drop-down, a picker) takes every
+// press, hover, wheel and drag over its area and its scrim, and a click beside it only closes or answers it, so
+// nothing under it (the tiles, the top bar, the tabs, the footer, the sheet under a drop-down) ever acts; every
+// control is one click however long it is pressed; the keyboard reaches every control of a sheet or card in reading
+// order, shows where it is and presses with Space; and every popup that closes hands the keyboard back. Real events
+// on the window content with a full page of tiles under every surface.
 class TestMainViewInput : public QObject
 {
     Q_OBJECT
@@ -340,6 +344,15 @@ class TestMainViewInput : public QObject
         m.state().setLayoutMode(GridLayoutMode::Horizontal);
         if (PagerModel *pager = m.controller()->pagedGrid()->pager(); pager->currentPage() != 0)
             pager->snap(0, 0);
+        // What the menus and pickers of a sweep set for apps: none hidden, none asking for a duration first.
+        for (const AppInfo &app : std::as_const(m.apps)) {
+            const auto meta = m.state().sortMeta().constFind(app.bundleID);
+            if (meta != m.state().sortMeta().constEnd() && meta->isHidden)
+                m.state().unhideApp(app);
+        }
+        if (std::any_of(m.apps.begin(), m.apps.end(),
+                        [&](const AppInfo &app) { return m.state().isFocusControlled(app.bundleID); }))
+            m.state().setFocusControlled({});
         QVERIFY(QTest::qWaitFor([&] { return !front(m) && !m.controller()->isCovered(); }));
         seedSupervision(m);
         m.seenRequests = m.f.opener.requests().size();
@@ -613,6 +626,314 @@ class TestMainViewInput : public QObject
         return out;
     }
 
+    // The item a press of `button` at `point` goes to first, as Qt Quick picks it: the topmost shown, enabled item
+    // under the point that takes the button (children above their parent, higher z and later siblings first), never
+    // outside an item that clips its children.
+    static QQuickItem *pressTarget(QQuickItem *item, QPointF point, Qt::MouseButton button)
+    {
+        if (!item->isVisible() || !item->isEnabled())
+            return nullptr;
+        const QPointF local = item->mapFromScene(point);
+        if (item->clip() && !item->contains(local))
+            return nullptr;
+        QList<QQuickItem *> children = item->childItems();
+        std::stable_sort(children.begin(), children.end(),
+                         [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+        for (auto child = children.crbegin(); child != children.crend(); ++child) {
+            if (QQuickItem *found = pressTarget(*child, point, button))
+                return found;
+        }
+        // A text takes a press only on a link; ours have none.
+        const bool takes = (item->acceptedMouseButtons() & button) && !item->inherits("QQuickText");
+        return takes && item->contains(local) ? item : nullptr;
+    }
+
+    // A point of `item` where a press of `button` reaches it first (its centre when it can), if there is one.
+    static std::optional<QPointF> pressablePoint(Main &m, QQuickItem *item, Qt::MouseButton button)
+    {
+        // A card that grows in moves its controls: look where they came to rest.
+        for (int i = 0; i < 20; ++i) {
+            const QPointF before = ViewTest::centreOf(item);
+            QTest::qWait(i == 0 ? 0 : 20);
+            if (ViewTest::centreOf(item) == before)
+                break;
+        }
+        const QRectF window(QPointF(0, 0), m.view.view()->size());
+        for (const QPointF fraction : {QPointF(0.5, 0.5), QPointF(0.2, 0.5), QPointF(0.8, 0.5), QPointF(0.5, 0.2),
+                                       QPointF(0.5, 0.8), QPointF(0.1, 0.1), QPointF(0.9, 0.9), QPointF(0.1, 0.9),
+                                       QPointF(0.9, 0.1)}) {
+            // Whole pixels, as the events are sent.
+            const QPointF point = item->mapToScene(QPointF(item->width() * fraction.x(), item->height() * fraction.y()))
+                                      .toPoint();
+            if (window.contains(point) && pressTarget(m.view.view()->contentItem(), point, button) == item)
+                return point;
+        }
+        return std::nullopt;
+    }
+
+    // The controls of a surface (or of the window's content when `surface` is null) that a click acts on: those built
+    // on the one click control and Qt Quick Controls' buttons, shown and enabled, in tree order.
+    static QList<QQuickItem *> clickTargets(QQuickItem *under)
+    {
+        QList<QQuickItem *> out;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (!item->isVisible() || !item->isEnabled() || item->opacity() <= 0)
+                return;
+            if (item->inherits("ClickArea") || item->inherits("QQuickAbstractButton"))
+                out.append(item);
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(under);
+        return out;
+    }
+
+    // The control that has the keyboard: the focused item, or the nearest item around it with a name ("row" for any
+    // row of an app list).
+    static QString focusedName(Main &m)
+    {
+        QQuickItem *item = m.view.view()->activeFocusItem();
+        for (QQuickItem *up = item; up; up = up->parentItem()) {
+            if (!up->objectName().isEmpty())
+                return up->objectName().startsWith(u"row_"_qs) ? u"row"_qs : up->objectName();
+        }
+        return item ? QString::fromLatin1(item->metaObject()->className()) : QString();
+    }
+
+    // Whether the control that has the keyboard shows it: its focus ring (Qt's visualFocus, which our click control
+    // keeps too), a text field its caret, a time field its selected part, a list the ring on its current row.
+    static bool focusShown(Main &m)
+    {
+        for (QQuickItem *up = m.view.view()->activeFocusItem(); up; up = up->parentItem()) {
+            if (up->inherits("QQuickTextInput"))
+                return up->property("cursorVisible").toBool();
+            if (up->property("part").isValid()) // a time field
+                return up->property("part").toInt() >= 0;
+            if (up->inherits("QQuickListView")) {
+                QQuickItem *ring = up->property("highlightItem").value<QQuickItem *>();
+                return ring && !ring->childItems().isEmpty() && ring->childItems().first()->isVisible();
+            }
+            if (up->property("chooser").isValid()) // a day field: its border takes the accent colour
+                return true;
+            const QVariant visual = up->property("visualFocus");
+            if (visual.isValid())
+                return visual.toBool();
+        }
+        return false;
+    }
+
+    // How the keyboard works one sheet, card or drop-down: the controls Tab reaches, in reading order; the control Space
+    // is pressed on and what that did; what Return and what Escape did. Each starts from the surface freshly opened.
+    struct Keyboard
+    {
+        QString surface; // a row of surfaces()
+        QStringList order; // the Tab cycle; empty: Tab stays out of it (a drop-down keeps the keyboard on its field)
+        QString spaceOn; // empty: Space where the surface opens with the keyboard
+        std::function<bool(Main &)> space;
+        std::function<bool(Main &)> enter;
+        std::function<bool(Main &)> escape;
+        // The Tab cycle once Space did its work, where that shows more controls.
+        QStringList orderAfterSpace = {};
+        // Keys before Space (the drop-downs' arrows).
+        QList<int> keysBeforeSpace = {};
+        // The Tab cycle as the window makes it, where that depends on the window (its size, its apps).
+        std::function<QStringList(Main &)> orderNow = nullptr;
+    };
+
+    static inline QList<bool> s_quitAnswers;
+
+    static QObject *editorModel(Main &m, const char *which)
+    {
+        QQuickItem *editor = m.anywhere(QString::fromLatin1(which));
+        return editor ? editor->property("model").value<QObject *>() : nullptr;
+    }
+    static bool calendarOpen(Main &m)
+    {
+        QQuickItem *field = m.anywhere(u"dayField"_qs);
+        return field && field->property("popupOpen").toBool();
+    }
+    static qsizetype plansAndBlocks(Main &m)
+    {
+        StoreContext &context = m.state().container().mainContext();
+        return context.fetch<QuitPlan>().size() + context.fetch<AdHocBlock>().size();
+    }
+    static bool onlyFlag(Main &m, const char *flag, bool value)
+    {
+        return m.state().property(flag).toBool() == value && m.f.opener.requests().size() == m.seenRequests;
+    }
+
+    static QList<Keyboard> keyboards()
+    {
+        QList<Keyboard> out;
+        const auto noSheet = [](Main &m) { return !front(m) && m.f.opener.requests().size() == m.seenRequests; };
+        out.append({u"退出确认"_qs, {u"keepButton"_qs, u"quitButton"_qs}, u"quitButton"_qs,
+                    [](Main &m) { return !m.state().showQuitConfirm() && s_quitAnswers == QList<bool>{true}; },
+                    [](Main &m) { return !m.state().showQuitConfirm() && s_quitAnswers == QList<bool>{false}; },
+                    [](Main &m) { return !m.state().showQuitConfirm() && s_quitAnswers == QList<bool>{false}; }});
+        out.append({u"禁启提示"_qs, {u"focusButton"_qs, u"ignoreToggle"_qs}, u"ignoreToggle"_qs,
+                    [](Main &m) {
+                        QQuickItem *panel = m.anywhere(u"ignorePanel"_qs);
+                        return panel && panel->isVisible() && m.state().hasBlockedPrompt();
+                    },
+                    [](Main &m) { return !m.state().hasBlockedPrompt() && m.f.opener.requests().size() == m.seenRequests; },
+                    [](Main &m) { return !m.state().hasBlockedPrompt() && m.f.opener.requests().size() == m.seenRequests; },
+                    {u"ignoreOneMinute"_qs, u"input"_qs, u"ignoreConfirm"_qs, u"ignoreSession"_qs, u"focusButton"_qs,
+                     u"ignoreToggle"_qs}});
+        out.append({u"定时退出确认"_qs,
+                    {u"noteField"_qs, u"copyCheckbox"_qs, u"input"_qs, u"chip10"_qs, u"chip15"_qs, u"chip30"_qs,
+                     u"blockCheckbox"_qs, u"input"_qs, u"startButton"_qs, u"cancelButton"_qs, u"directButton"_qs},
+                    u"chip15"_qs,
+                    [](Main &m) { return m.anywhere(u"startButton"_qs)->property("title").toString() == u"开始（15 分钟后退出）"_qs; },
+                    [](Main &m) { return !m.state().hasPendingFocusApp() && m.f.opener.requests().size() == m.seenRequests + 1; },
+                    [](Main &m) { return !m.state().hasPendingFocusApp() && m.f.opener.requests().size() == m.seenRequests; }});
+        out.append({u"规则编辑"_qs,
+                    {u"segment_单个应用"_qs, u"segment_分组"_qs, u"appButton"_qs, u"startField"_qs, u"startField"_qs,
+                     u"endField"_qs, u"endField"_qs, u"segment_单次"_qs, u"segment_每周"_qs, u"day1"_qs, u"day2"_qs,
+                     u"day3"_qs, u"day4"_qs, u"day5"_qs, u"day6"_qs, u"day7"_qs, u"cancel"_qs},
+                    u"segment_分组"_qs,
+                    [](Main &m) { return editorModel(m, "ruleEditor")->property("kind").toInt() == 1; },
+                    // "保存" waits for an app: Return does nothing yet.
+                    [](Main &m) { QObject *e = editorModel(m, "ruleEditor"); return e && e->property("isOpen").toBool(); },
+                    [](Main &m) { return !m.anywhere(u"ruleEditor"_qs) && panelModel(m); },
+                    {u"segment_单个应用"_qs, u"segment_分组"_qs, u"groupPicker"_qs, u"startField"_qs, u"startField"_qs,
+                     u"endField"_qs, u"endField"_qs, u"segment_单次"_qs, u"segment_每周"_qs, u"day1"_qs, u"day2"_qs,
+                     u"day3"_qs, u"day4"_qs, u"day5"_qs, u"day6"_qs, u"day7"_qs, u"cancel"_qs}});
+        out.append({u"定时退出编辑"_qs,
+                    {u"segment_分组"_qs, u"segment_自选应用"_qs, u"searchField"_qs, u"selectAll"_qs, u"clearAll"_qs,
+                     u"row"_qs, u"quitField"_qs, u"quitField"_qs, u"segment_每天"_qs, u"segment_自定义"_qs,
+                     u"blockSwitch"_qs, u"cancel"_qs},
+                    u"row"_qs,
+                    // The list's first app is checked: "保存" can be reached now.
+                    [](Main &m) { return editorModel(m, "planEditor")->property("selectedBundleIDs").toStringList().size() == 1; },
+                    [](Main &m) { QObject *e = editorModel(m, "planEditor"); return e && e->property("isOpen").toBool(); },
+                    [](Main &m) { return !m.anywhere(u"planEditor"_qs) && panelModel(m); },
+                    {u"segment_分组"_qs, u"segment_自选应用"_qs, u"searchField"_qs, u"selectAll"_qs, u"clearAll"_qs,
+                     u"row"_qs, u"quitField"_qs, u"quitField"_qs, u"segment_每天"_qs, u"segment_自定义"_qs,
+                     u"blockSwitch"_qs, u"save"_qs, u"cancel"_qs}});
+        out.append({u"分组名称"_qs, {u"groupNameField"_qs, u"cancelNaming"_qs, u"confirmNaming"_qs}, u"cancelNaming"_qs,
+                    noSheet, noSheet, noSheet});
+        out.append({u"重命名"_qs, {u"renameField"_qs, u"renameSave"_qs, u"renameCancel"_qs}, u"renameCancel"_qs,
+                    noSheet, noSheet, noSheet});
+        out.append({u"添加应用"_qs, {u"searchField"_qs, u"selectAll"_qs, u"clearAll"_qs, u"row"_qs, u"cancel"_qs}, u"row"_qs,
+                    [](Main &m) { QQuickItem *add = m.anywhere(u"addButton"_qs); return add && add->isEnabled(); },
+                    // Nothing checked: "添加应用" waits.
+                    [](Main &m) { return onlyFlag(m, "showGroupAddSheet", true); },
+                    [](Main &m) { return onlyFlag(m, "showGroupAddSheet", false); },
+                    {u"searchField"_qs, u"selectAll"_qs, u"clearAll"_qs, u"row"_qs, u"addButton"_qs, u"cancel"_qs}});
+        out.append({u"规则编辑: 选择应用"_qs, {u"searchField"_qs, u"row"_qs, u"cancel"_qs}, u"row"_qs,
+                    [](Main &m) {
+                        QObject *e = editorModel(m, "ruleEditor");
+                        return e && e->property("hasSelectedApp").toBool() && !e->property("showAppPicker").toBool();
+                    },
+                    [](Main &m) { QObject *e = editorModel(m, "ruleEditor"); return e && e->property("showAppPicker").toBool(); },
+                    [](Main &m) {
+                        QObject *e = editorModel(m, "ruleEditor");
+                        return e && !e->property("showAppPicker").toBool() && e->property("isOpen").toBool();
+                    }});
+        out.append({u"批量选择定时退出应用"_qs,
+                    {u"searchField"_qs, u"selectAll"_qs, u"clearAll"_qs, u"row"_qs, u"pickerDone"_qs}, u"row"_qs,
+                    [](Main &m) {
+                        QQuickItem *list = ViewTest::itemIn(front(m), u"list"_qs);
+                        QQuickItem *row = list ? list->property("currentItem").value<QQuickItem *>() : nullptr;
+                        return row && row->property("checked").toBool();
+                    },
+                    [](Main &m) { return !panelModel(m)->property("showAppPicker").toBool(); },
+                    [](Main &m) { return !panelModel(m)->property("showAppPicker").toBool(); }});
+        out.append({u"设置"_qs,
+                    // At the largest icons this window allows "grow" waits, at 100 % "恢复默认" does.
+                    {u"minus"_qs, u"plus"_qs, u"minus"_qs, u"plus"_qs, u"slider"_qs, u"shrink"_qs,
+                     u"openNotificationsButton"_qs, u"openSupervisionButton"_qs, u"importButton"_qs,
+                     u"exportButton"_qs, u"sheetClose"_qs},
+                    u"openSupervisionButton"_qs,
+                    [](Main &m) { return m.state().showSupervision() && !m.state().showSettings(); },
+                    [](Main &m) { return onlyFlag(m, "showSettings", false); },
+                    [](Main &m) { return onlyFlag(m, "showSettings", false); }, {}, {},
+                    // "放大图标" while the window allows larger icons; the hidden apps' button while one is hidden.
+                    [](Main &m) {
+                        QStringList order{u"minus"_qs, u"plus"_qs, u"minus"_qs, u"plus"_qs, u"slider"_qs, u"shrink"_qs};
+                        if (m.anywhere(u"grow"_qs)->isEnabled())
+                            order.append(u"grow"_qs);
+                        if (m.anywhere(u"viewHiddenButton"_qs)->isVisible() && m.anywhere(u"viewHiddenButton"_qs)->isEnabled())
+                            order.append(u"viewHiddenButton"_qs);
+                        return order + QStringList{u"openNotificationsButton"_qs, u"openSupervisionButton"_qs,
+                                                   u"importButton"_qs, u"exportButton"_qs, u"sheetClose"_qs};
+                    }});
+        out.append({u"监督: 禁启规则"_qs,
+                    {u"tab_launch"_qs, u"tab_restrict"_qs, u"tab_quit"_qs, u"sloganField"_qs, u"addButton"_qs,
+                     u"rowSwitch"_qs, u"editButton"_qs, u"deleteButton"_qs, u"closeButton"_qs, u"doneButton"_qs},
+                    u"tab_quit"_qs,
+                    [](Main &m) { return panelModel(m)->property("tab").toString() == u"quit"_qs; },
+                    [](Main &m) { return onlyFlag(m, "showSupervision", false); },
+                    [](Main &m) { return onlyFlag(m, "showSupervision", false); }});
+        out.append({u"监督: 关闭确认卡片"_qs, {u"confirmButton"_qs, u"cancelButton"_qs}, u"cancelButton"_qs,
+                    [](Main &m) { return !panelModel(m)->property("hasCloseTarget").toBool(); },
+                    // The plan behind the block, or the block itself, is gone.
+                    [](Main &m) { return !panelModel(m)->property("hasCloseTarget").toBool() && plansAndBlocks(m) == 1; },
+                    [](Main &m) { return !panelModel(m)->property("hasCloseTarget").toBool() && plansAndBlocks(m) == 2; }});
+        out.append({u"监督: 关闭规则卡片"_qs, {u"pauseOnceButton"_qs, u"alwaysButton"_qs, u"cancelButton"_qs},
+                    u"alwaysButton"_qs,
+                    [](Main &m) {
+                        const RestrictionRule *rule = m.state().container().mainContext().fetch<RestrictionRule>().first();
+                        return !panelModel(m)->property("hasDisableRequest").toBool() && !rule->isEnabled();
+                    },
+                    [](Main &m) {
+                        const RestrictionRule *rule = m.state().container().mainContext().fetch<RestrictionRule>().first();
+                        return !panelModel(m)->property("hasDisableRequest").toBool() && rule->isEnabled()
+                               && rule->pausedUntil();
+                    },
+                    [](Main &m) {
+                        const RestrictionRule *rule = m.state().container().mainContext().fetch<RestrictionRule>().first();
+                        return !panelModel(m)->property("hasDisableRequest").toBool() && rule->isEnabled()
+                               && !rule->pausedUntil();
+                    }});
+        // The drop-downs keep the keyboard: the arrows move, Space or Return picks and closes, Escape only closes.
+        out.append({u"规则编辑: 日历"_qs, {}, QString(),
+                    [](Main &m) {
+                        QObject *e = editorModel(m, "ruleEditor");
+                        return !calendarOpen(m) && e->property("onceDay").toDate()
+                                                       == e->property("minimumDay").toDate().addDays(8);
+                    },
+                    [](Main &m) { return !calendarOpen(m) && editorModel(m, "ruleEditor"); },
+                    [](Main &m) { return !calendarOpen(m) && editorModel(m, "ruleEditor"); },
+                    {}, {Qt::Key_Down, Qt::Key_Right}});
+        out.append({u"规则编辑: 分组列表"_qs, {}, QString(),
+                    [](Main &m) {
+                        QObject *e = editorModel(m, "ruleEditor");
+                        return front(m) == m.anywhere(u"ruleEditorHost"_qs) || (e && e->property("groupIndex").toInt() == 1);
+                    },
+                    [](Main &m) { QObject *e = editorModel(m, "ruleEditor"); return e && e->property("isOpen").toBool(); },
+                    [](Main &m) { QObject *e = editorModel(m, "ruleEditor"); return e && e->property("isOpen").toBool(); },
+                    {}, {Qt::Key_Down}});
+        return out;
+    }
+
+    // Presses Tab `presses` times; the controls it lands on, each of which shows that it has the keyboard.
+    static QStringList tabThrough(Main &m, int presses, QStringList &unshown)
+    {
+        QStringList names;
+        for (int i = 0; i < presses; ++i) {
+            m.view.key(Qt::Key_Tab);
+            names.append(focusedName(m));
+            if (!focusShown(m))
+                unshown.append(names.last());
+        }
+        return names;
+    }
+
+    // Whether `names` runs through `order` once and again, from any place in it.
+    static bool cycles(const QStringList &names, const QStringList &order)
+    {
+        const qsizetype n = order.size();
+        for (qsizetype start = 0; start < n; ++start) {
+            bool all = true;
+            for (qsizetype i = 0; i < names.size() && all; ++i)
+                all = names.at(i) == order.at((start + i) % n);
+            if (all)
+                return true;
+        }
+        return false;
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_icons.isValid()); }
     void cleanupTestCase() { m_main.reset(); }
@@ -774,61 +1095,6 @@ private Q_SLOTS:
         QVERIFY2(leaks.isEmpty(), qPrintable(QString::number(leaks.size()) + u" leaks"_qs));
     }
 
-    // The item a press of `button` at `point` goes to first, as Qt Quick picks it: the topmost shown, enabled item
-    // under the point that takes the button (children above their parent, higher z and later siblings first), never
-    // outside an item that clips its children.
-    static QQuickItem *pressTarget(QQuickItem *item, QPointF point, Qt::MouseButton button)
-    {
-        if (!item->isVisible() || !item->isEnabled())
-            return nullptr;
-        const QPointF local = item->mapFromScene(point);
-        if (item->clip() && !item->contains(local))
-            return nullptr;
-        QList<QQuickItem *> children = item->childItems();
-        std::stable_sort(children.begin(), children.end(),
-                         [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
-        for (auto child = children.crbegin(); child != children.crend(); ++child) {
-            if (QQuickItem *found = pressTarget(*child, point, button))
-                return found;
-        }
-        // A text takes a press only on a link; ours have none.
-        const bool takes = (item->acceptedMouseButtons() & button) && !item->inherits("QQuickText");
-        return takes && item->contains(local) ? item : nullptr;
-    }
-
-    // A point of `item` where a press of `button` reaches it first (its centre when it can), if there is one.
-    static std::optional<QPointF> pressablePoint(Main &m, QQuickItem *item, Qt::MouseButton button)
-    {
-        const QRectF window(QPointF(0, 0), m.view.view()->size());
-        for (const QPointF fraction : {QPointF(0.5, 0.5), QPointF(0.2, 0.5), QPointF(0.8, 0.5), QPointF(0.5, 0.2),
-                                       QPointF(0.5, 0.8), QPointF(0.1, 0.1), QPointF(0.9, 0.9), QPointF(0.1, 0.9),
-                                       QPointF(0.9, 0.1)}) {
-            // Whole pixels, as the events are sent.
-            const QPointF point = item->mapToScene(QPointF(item->width() * fraction.x(), item->height() * fraction.y()))
-                                      .toPoint();
-            if (window.contains(point) && pressTarget(m.view.view()->contentItem(), point, button) == item)
-                return point;
-        }
-        return std::nullopt;
-    }
-
-    // The controls of a surface (or of the window's content when `surface` is null) that a click acts on: those built
-    // on the one click control and Qt Quick Controls' buttons, shown and enabled, in tree order.
-    static QList<QQuickItem *> clickTargets(QQuickItem *under)
-    {
-        QList<QQuickItem *> out;
-        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
-            if (!item->isVisible() || !item->isEnabled() || item->opacity() <= 0)
-                return;
-            if (item->inherits("ClickArea") || item->inherits("QQuickAbstractButton"))
-                out.append(item);
-            for (QQuickItem *child : item->childItems())
-                walk(child);
-        };
-        walk(under);
-        return out;
-    }
-
     // A press held 1.5 s, far past the desktop's press-and-hold time, on every control of the window and of every
     // surface, with each button it takes: each is one click, as a quick one is; a right button held that long on a
     // tile or a tab opens its menu.
@@ -886,6 +1152,101 @@ private Q_SLOTS:
         for (const QString &one : std::as_const(missed))
             qWarning().noquote() << "no click after a long press:" << one;
         QVERIFY2(missed.isEmpty(), qPrintable(QString::number(missed.size()) + u" of "_qs + QString::number(presses)));
+    }
+
+    void keyboardInSheetsAndCards_data()
+    {
+        QTest::addColumn<QString>("surface");
+        for (const Keyboard &k : keyboards())
+            QTest::newRow(qPrintable(k.surface)) << k.surface;
+    }
+    void keyboardInSheetsAndCards()
+    {
+        QFETCH(QString, surface);
+        const QList<Keyboard> all = keyboards();
+        const Keyboard &k = *std::find_if(all.begin(), all.end(), [&](const Keyboard &one) { return one.surface == surface; });
+        const QList<Surface> opened = surfaces();
+        const Surface &s = *std::find_if(opened.begin(), opened.end(), [&](const Surface &one) { return one.name == surface; });
+        Main &m = sharedMain();
+        s_quitAnswers.clear();
+        m.state().replyToTermination = [](bool approve) { s_quitAnswers.append(approve); };
+        auto guard = qScopeGuard([&] { m.state().replyToTermination = nullptr; });
+        auto open = [&] {
+            closeEverything(m);
+            s_quitAnswers.clear();
+            QVERIFY(s.open(m));
+            QVERIFY(QTest::qWaitFor([&] { return front(m) && front(m)->opacity() >= 1; }));
+            QTest::qWait(30);
+        };
+
+        // Tab: every control in reading order, round and round, each showing that it has the keyboard.
+        QStringList unshown;
+        if (!k.order.isEmpty()) {
+            open();
+            const QStringList order = k.orderNow ? k.orderNow(m) : k.order;
+            const QStringList names = tabThrough(m, int(order.size()) * 2, unshown);
+            QVERIFY2(cycles(names, order), qPrintable(names.join(u" → "_qs)));
+            // Shift+Tab goes back one.
+            m.view.key(Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(focusedName(m), names.at(names.size() - 2));
+        }
+
+        // Space on its control.
+        open();
+        if (!k.spaceOn.isEmpty()) {
+            for (int i = 0; i < k.order.size() * 2 && focusedName(m) != k.spaceOn; ++i)
+                m.view.key(Qt::Key_Tab);
+            QCOMPARE(focusedName(m), k.spaceOn);
+            QTest::qWait(350); // the card's entrance, for the picture
+            m.view.grab(u"键盘_"_qs + QString(surface).replace(u": "_qs, u"_"_qs));
+        }
+        for (int key : k.keysBeforeSpace)
+            m.view.key(Qt::Key(key));
+        m.view.key(Qt::Key_Space);
+        QVERIFY2(QTest::qWaitFor([&] { return k.space(m); }), "Space");
+        if (!k.orderAfterSpace.isEmpty()) {
+            QTest::qWait(30);
+            const QStringList names = tabThrough(m, int(k.orderAfterSpace.size()) * 2, unshown);
+            QVERIFY2(cycles(names, k.orderAfterSpace), qPrintable(names.join(u" → "_qs)));
+        }
+        QVERIFY2(unshown.isEmpty(), qPrintable(u"no focus shown on "_qs + unshown.join(u", "_qs)));
+
+        // Return, then Escape.
+        open();
+        m.view.key(Qt::Key_Return);
+        QVERIFY2(QTest::qWaitFor([&] { return k.enter(m); }), "Return");
+        open();
+        m.view.key(Qt::Key_Escape);
+        QVERIFY2(QTest::qWaitFor([&] { return k.escape(m); }), "Escape");
+        closeEverything(m);
+    }
+
+    // Tab reaches the focus set-up sheet's minute fields with their number selected: typed digits replace it.
+    void typedDigitsReachTheMinuteFields()
+    {
+        Main &m = sharedMain();
+        m.state().setPendingFocusApp(m.apps.at(3));
+        QQuickItem *start = nullptr;
+        QTRY_VERIFY((start = m.anywhere(u"startButton"_qs)) && front(m)->opacity() >= 1);
+        QTRY_VERIFY(m.anywhere(u"noteField"_qs)->hasActiveFocus());
+        m.view.key(Qt::Key_Tab);
+        m.view.key(Qt::Key_Tab);
+        QVERIFY(ViewTest::itemIn(m.anywhere(u"minutesField"_qs), u"input"_qs)->hasActiveFocus());
+        m.view.type(u"7"_qs);
+        // Up steps the typed number; Return starts with it.
+        m.view.key(Qt::Key_Up);
+        QCOMPARE(start->property("title").toString(), u"开始（8 分钟后退出）"_qs);
+        m.view.grab(u"键盘_分钟栏"_qs);
+        for (int i = 0; i < 5; ++i)
+            m.view.key(Qt::Key_Tab);
+        QVERIFY(ViewTest::itemIn(m.anywhere(u"blockMinutesField"_qs), u"input"_qs)->hasActiveFocus());
+        m.view.type(u"25"_qs);
+        m.view.key(Qt::Key_Return);
+        QTRY_VERIFY(!m.state().hasPendingFocusApp());
+        const QList<FocusSession> &sessions = m.state().sessionManager().sessions();
+        QVERIFY(!sessions.isEmpty());
+        QCOMPARE(sessions.last().blockMinutes, std::optional<int>(25));
+        closeEverything(m);
     }
 
     // A control's tooltip shows whole, above the sheet the control is in, once the pointer rests on it.
