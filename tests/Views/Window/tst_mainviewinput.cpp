@@ -651,10 +651,14 @@ class TestMainViewInput : public QObject
     // A point of `item` where a press of `button` reaches it first (its centre when it can), if there is one.
     static std::optional<QPointF> pressablePoint(Main &m, QQuickItem *item, Qt::MouseButton button)
     {
-        // A card that grows in moves its controls: look where they came to rest.
+        // A card that grows in moves its controls: look where they came to rest (a control that went away meanwhile
+        // has none).
+        const QPointer<QQuickItem> alive(item);
         for (int i = 0; i < 20; ++i) {
             const QPointF before = ViewTest::centreOf(item);
             QTest::qWait(i == 0 ? 0 : 20);
+            if (!alive)
+                return std::nullopt;
             if (ViewTest::centreOf(item) == before)
                 break;
         }
@@ -1121,7 +1125,7 @@ private Q_SLOTS:
                 const QList<QQuickItem *> shown = keeper.controls();
                 if (i >= shown.size())
                     break;
-                QQuickItem *item = shown.at(i);
+                const QPointer<QQuickItem> item = shown.at(i);
                 if (!item)
                     continue;
                 // The right button is the menu's, on the controls that have one (built on the click control); no
@@ -1132,7 +1136,7 @@ private Q_SLOTS:
                     continue;
                 // Covered by another control (a field's own parts), or scrolled out of its list.
                 const std::optional<QPointF> at = pressablePoint(m, item, menu ? Qt::RightButton : Qt::LeftButton);
-                if (!at)
+                if (!at || !item)
                     continue;
                 QSignalSpy clicks(item, item->inherits("ClickArea") ? SIGNAL(clicked(int,QPointF)) : SIGNAL(clicked()));
                 // A click may take the surface and its controls away.
