@@ -30,10 +30,9 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         clip: true
         selectByMouse: true
-        // Tab reaches the number, selected, so that what is typed replaces it; Up and Down step it.
+        // Tab reaches the number, selected, so that what is typed replaces it; Up and Down step from what was typed.
         activeFocusOnTab: true
         onActiveFocusChanged: if (activeFocus) selectAll()
-        // Up and Down step from what was typed.
         Keys.onUpPressed: {
             commit()
             field.valueEdited(FormRules.stepUp(field.value, field.to))

@@ -112,7 +112,8 @@ void ClickArea::focusOutEvent(QFocusEvent *event)
 void ClickArea::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
-    if ((change == ItemEnabledHasChanged && !value.boolValue) || (change == ItemVisibleHasChanged && !value.boolValue)) {
+    const bool gone = change == ItemEnabledHasChanged || change == ItemVisibleHasChanged;
+    if (gone && !value.boolValue) {
         setPressedButton(Qt::NoButton);
         setSpacePressed(false);
     }

@@ -42,12 +42,12 @@ Rectangle {
         anchors.fill: parent
         onClicked: field.openCalendar()
     }
+    // The keyboard opened the calendar or moved in it: the day it stands on shows the focus ring.
+    property bool keyboardShown: false
     Keys.onSpacePressed: {
         field.keyboardShown = true
         field.openCalendar()
     }
-    // The keyboard has moved in the calendar (or opened it): the day it stands on shows the focus ring.
-    property bool keyboardShown: false
     function openCalendar() {
         field.chooser.showDaysMonth()
         popup.open()
@@ -155,8 +155,8 @@ Rectangle {
                                                        && field.chooser.isSelectable(year, month, day)
                     readonly property bool chosen: field.chooser !== null && field.chooser.revision >= 0
                                                    && field.chooser.isShownDay(year, month, day)
-                    readonly property bool keyboardDay: (field.keyboardShown || grid.visualFocus) && field.chooser !== null
-                                                        && field.chooser.revision >= 0
+                    readonly property bool keyboardDay: (field.keyboardShown || grid.visualFocus)
+                                                        && field.chooser !== null && field.chooser.revision >= 0
                                                         && field.chooser.isKeyboardDay(year, month, day)
                     objectName: inMonth ? "day" + day : ""
                     implicitWidth: 30

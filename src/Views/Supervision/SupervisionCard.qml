@@ -4,8 +4,7 @@ import Tarnwick.ViewModels
 
 // A rule's or a plan's row: its switch, the title (one line) with an optional badge over the wrapping subtitle, and,
 // only while the pointer is over the row (or the keyboard is on one of them), the edit and delete buttons, on a faint
-// tint. LinkedBlockRow is the same
-// row without the switch and with a close button.
+// tint. LinkedBlockRow is the same row without the switch and with a close button.
 Item {
     id: row
     property bool isEnabled: false

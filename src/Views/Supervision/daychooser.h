@@ -7,9 +7,10 @@
 
 // The state of one day field: the day it shows ("2026年3月2日"), the earliest day it offers, the month its pop-up
 // calendar shows, and the day the keyboard stands on in that calendar (the arrows move it a day or a week, never
-// before the earliest day, and the calendar's month follows it; Space or Return picks it). Days cross into QML as plain numbers (year, month, day), never as script dates, which a
-// time zone could shift by a day. A pick before the minimum is refused; an accepted one is reported through
-// dayEdited. Made and owned by the view model whose day it edits; main thread.
+// before the earliest day, and the calendar's month follows it; Space or Return picks it). Days cross into QML as
+// plain numbers (year, month, day), never as script dates, which a time zone could shift by a day. A pick before the
+// minimum is refused; an accepted one is reported through dayEdited. Made and owned by the view model whose day it
+// edits; main thread.
 class DayChooser : public QObject
 {
     Q_OBJECT

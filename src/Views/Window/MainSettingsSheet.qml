@@ -14,7 +14,8 @@ Item {
         // Below the file dialogs it opens, which Qt draws as popups of their own.
         z: 0
         // Qt hands the wheel over a modal popup to the modal popup beneath it: while Qt's own file dialog shows over
-        // the sheet, the dialog alone is modal, so its file list scrolls. (The dialog keeps the sheet from the pointer.)
+        // the sheet, the dialog alone is modal, so its file list scrolls. (The dialog keeps the sheet from the
+        // pointer.)
         modal: !(shownContent && shownContent.fileDialogShown)
         shown: host.state.showSettings
         content: SettingsView {

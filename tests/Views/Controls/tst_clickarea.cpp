@@ -67,16 +67,18 @@ void TestClickArea::pointer_data()
     QTest::addColumn<QString>("clicked"); // the area that counts one click, none when empty
     QTest::addColumn<int>("withButton");
     const QPointF still;
-    QTest::newRow("quick click") << u"plain"_qs << int(Qt::LeftButton) << 60 << still << u"plain"_qs << int(Qt::LeftButton);
-    QTest::newRow("held 1.5 s") << u"plain"_qs << int(Qt::LeftButton) << 1500 << still << u"plain"_qs << int(Qt::LeftButton);
-    QTest::newRow("held 30 s") << u"plain"_qs << int(Qt::LeftButton) << 30000 << still << u"plain"_qs << int(Qt::LeftButton);
-    QTest::newRow("released beside it") << u"plain"_qs << int(Qt::LeftButton) << 60 << QPointF(60, 0) << QString() << 0;
-    QTest::newRow("right button where it is not taken") << u"plain"_qs << int(Qt::RightButton) << 60 << still << QString() << 0;
-    QTest::newRow("left on a tile opens") << u"open"_qs << int(Qt::LeftButton) << 1500 << still << u"open"_qs << int(Qt::LeftButton);
-    QTest::newRow("right on a tile, its menu") << u"menu"_qs << int(Qt::RightButton) << 1500 << still << u"menu"_qs << int(Qt::RightButton);
-    QTest::newRow("a parent's drag takes it over") << u"dragged"_qs << int(Qt::LeftButton) << 300 << QPointF(30, 0) << QString() << 0;
-    QTest::newRow("an item above takes the press") << u"covered"_qs << int(Qt::LeftButton) << 60 << still << QString() << 0;
-    QTest::newRow("disabled") << u"disabled"_qs << int(Qt::LeftButton) << 60 << still << QString() << 0;
+    const int left = Qt::LeftButton;
+    const int right = Qt::RightButton;
+    QTest::newRow("quick click") << u"plain"_qs << left << 60 << still << u"plain"_qs << left;
+    QTest::newRow("held 1.5 s") << u"plain"_qs << left << 1500 << still << u"plain"_qs << left;
+    QTest::newRow("held 30 s") << u"plain"_qs << left << 30000 << still << u"plain"_qs << left;
+    QTest::newRow("released beside it") << u"plain"_qs << left << 60 << QPointF(60, 0) << QString() << 0;
+    QTest::newRow("right button where it is not taken") << u"plain"_qs << right << 60 << still << QString() << 0;
+    QTest::newRow("left on a tile opens") << u"open"_qs << left << 1500 << still << u"open"_qs << left;
+    QTest::newRow("right on a tile, its menu") << u"menu"_qs << right << 1500 << still << u"menu"_qs << right;
+    QTest::newRow("a parent's drag takes it over") << u"dragged"_qs << left << 300 << QPointF(30, 0) << QString() << 0;
+    QTest::newRow("an item above takes the press") << u"covered"_qs << left << 60 << still << QString() << 0;
+    QTest::newRow("disabled") << u"disabled"_qs << left << 60 << still << QString() << 0;
 }
 
 void TestClickArea::pointer()

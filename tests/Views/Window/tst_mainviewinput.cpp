@@ -281,7 +281,8 @@ class TestMainViewInput : public QObject
                     popup = front(m);
                     base = nullptr;
                     for (QQuickItem *item : overlay(m)->childItems()) {
-                        if (item != popup && item->isVisible() && item->opacity() > 0 && (!base || item->z() >= base->z()))
+                        const bool shown = item->isVisible() && item->opacity() > 0;
+                        if (item != popup && shown && (!base || item->z() >= base->z()))
                             base = item;
                     }
                 } else if (!QTest::qWaitFor([&] {
@@ -463,6 +464,12 @@ class TestMainViewInput : public QObject
         return rightClickOpensMenu(m, [&] { return m.view.item(u"groupTab:工作"_qs); });
     }
 
+    static Surface surfaceNamed(const QString &name)
+    {
+        const QList<Surface> all = surfaces();
+        return *std::find_if(all.begin(), all.end(), [&](const Surface &one) { return one.name == name; });
+    }
+
     static QList<Surface> surfaces()
     {
         QList<Surface> out;
@@ -591,7 +598,8 @@ class TestMainViewInput : public QObject
                         m.view.click(ViewTest::centreOf(entry));
                         return QTest::qWaitFor([&] { return front(m) && front(m) != menu; });
                     },
-                    [](Main &m) { return launches(m).isEmpty() ? QString() : u"launch"_qs; }, {}, false, nullptr, true});
+                    [](Main &m) { return launches(m).isEmpty() ? QString() : u"launch"_qs; }, {}, false, nullptr,
+                    true});
         out.append({u"规则编辑: 分组列表"_qs,
                     [](Main &m) {
                         QObject *model = openEditor(m, "ruleEditor");
@@ -726,8 +734,9 @@ class TestMainViewInput : public QObject
         return false;
     }
 
-    // How the keyboard works one sheet, card or drop-down: the controls Tab reaches, in reading order; the control Space
-    // is pressed on and what that did; what Return and what Escape did. Each starts from the surface freshly opened.
+    // How the keyboard works one sheet, card or drop-down: the controls Tab reaches, in reading order; the control
+    // Space is pressed on and what that did; what Return and what Escape did. Each starts from the surface freshly
+    // opened.
     struct Keyboard
     {
         QString surface; // a row of surfaces()
@@ -761,6 +770,16 @@ class TestMainViewInput : public QObject
         StoreContext &context = m.state().container().mainContext();
         return context.fetch<QuitPlan>().size() + context.fetch<AdHocBlock>().size();
     }
+    static bool noLaunch(Main &m) { return m.f.opener.requests().size() == m.seenRequests; }
+    static bool editorOpen(Main &m, const char *which)
+    {
+        QObject *editor = editorModel(m, which);
+        return editor && editor->property("isOpen").toBool();
+    }
+    static const RestrictionRule &theRule(Main &m)
+    {
+        return *m.state().container().mainContext().fetch<RestrictionRule>().first();
+    }
     static bool onlyFlag(Main &m, const char *flag, bool value)
     {
         return m.state().property(flag).toBool() == value && m.f.opener.requests().size() == m.seenRequests;
@@ -779,17 +798,20 @@ class TestMainViewInput : public QObject
                         QQuickItem *panel = m.anywhere(u"ignorePanel"_qs);
                         return panel && panel->isVisible() && m.state().hasBlockedPrompt();
                     },
-                    [](Main &m) { return !m.state().hasBlockedPrompt() && m.f.opener.requests().size() == m.seenRequests; },
-                    [](Main &m) { return !m.state().hasBlockedPrompt() && m.f.opener.requests().size() == m.seenRequests; },
+                    [](Main &m) { return !m.state().hasBlockedPrompt() && noLaunch(m); },
+                    [](Main &m) { return !m.state().hasBlockedPrompt() && noLaunch(m); },
                     {u"ignoreOneMinute"_qs, u"input"_qs, u"ignoreConfirm"_qs, u"ignoreSession"_qs, u"focusButton"_qs,
                      u"ignoreToggle"_qs}});
         out.append({u"定时退出确认"_qs,
                     {u"noteField"_qs, u"copyCheckbox"_qs, u"input"_qs, u"chip10"_qs, u"chip15"_qs, u"chip30"_qs,
                      u"blockCheckbox"_qs, u"input"_qs, u"startButton"_qs, u"cancelButton"_qs, u"directButton"_qs},
                     u"chip15"_qs,
-                    [](Main &m) { return m.anywhere(u"startButton"_qs)->property("title").toString() == u"开始（15 分钟后退出）"_qs; },
-                    [](Main &m) { return !m.state().hasPendingFocusApp() && m.f.opener.requests().size() == m.seenRequests + 1; },
-                    [](Main &m) { return !m.state().hasPendingFocusApp() && m.f.opener.requests().size() == m.seenRequests; }});
+                    [](Main &m) {
+                        return m.anywhere(u"startButton"_qs)->property("title").toString() == u"开始（15 分钟后退出）"_qs;
+                    },
+                    // Started: the session and its app.
+                    [](Main &m) { return !m.state().hasPendingFocusApp() && !noLaunch(m); },
+                    [](Main &m) { return !m.state().hasPendingFocusApp() && noLaunch(m); }});
         out.append({u"规则编辑"_qs,
                     {u"segment_单个应用"_qs, u"segment_分组"_qs, u"appButton"_qs, u"startField"_qs, u"startField"_qs,
                      u"endField"_qs, u"endField"_qs, u"segment_单次"_qs, u"segment_每周"_qs, u"day1"_qs, u"day2"_qs,
@@ -797,7 +819,7 @@ class TestMainViewInput : public QObject
                     u"segment_分组"_qs,
                     [](Main &m) { return editorModel(m, "ruleEditor")->property("kind").toInt() == 1; },
                     // "保存" waits for an app: Return does nothing yet.
-                    [](Main &m) { QObject *e = editorModel(m, "ruleEditor"); return e && e->property("isOpen").toBool(); },
+                    [](Main &m) { return editorOpen(m, "ruleEditor"); },
                     [](Main &m) { return !m.anywhere(u"ruleEditor"_qs) && panelModel(m); },
                     {u"segment_单个应用"_qs, u"segment_分组"_qs, u"groupPicker"_qs, u"startField"_qs, u"startField"_qs,
                      u"endField"_qs, u"endField"_qs, u"segment_单次"_qs, u"segment_每周"_qs, u"day1"_qs, u"day2"_qs,
@@ -808,8 +830,10 @@ class TestMainViewInput : public QObject
                      u"blockSwitch"_qs, u"cancel"_qs},
                     u"row"_qs,
                     // The list's first app is checked: "保存" can be reached now.
-                    [](Main &m) { return editorModel(m, "planEditor")->property("selectedBundleIDs").toStringList().size() == 1; },
-                    [](Main &m) { QObject *e = editorModel(m, "planEditor"); return e && e->property("isOpen").toBool(); },
+                    [](Main &m) {
+                        return editorModel(m, "planEditor")->property("selectedBundleIDs").toStringList().size() == 1;
+                    },
+                    [](Main &m) { return editorOpen(m, "planEditor"); },
                     [](Main &m) { return !m.anywhere(u"planEditor"_qs) && panelModel(m); },
                     {u"segment_分组"_qs, u"segment_自选应用"_qs, u"searchField"_qs, u"selectAll"_qs, u"clearAll"_qs,
                      u"row"_qs, u"quitField"_qs, u"quitField"_qs, u"segment_每天"_qs, u"segment_自定义"_qs,
@@ -818,7 +842,8 @@ class TestMainViewInput : public QObject
                     noSheet, noSheet, noSheet});
         out.append({u"重命名"_qs, {u"renameField"_qs, u"renameSave"_qs, u"renameCancel"_qs}, u"renameCancel"_qs,
                     noSheet, noSheet, noSheet});
-        out.append({u"添加应用"_qs, {u"searchField"_qs, u"selectAll"_qs, u"clearAll"_qs, u"row"_qs, u"cancel"_qs}, u"row"_qs,
+        out.append({u"添加应用"_qs, {u"searchField"_qs, u"selectAll"_qs, u"clearAll"_qs, u"row"_qs, u"cancel"_qs},
+                    u"row"_qs,
                     [](Main &m) { QQuickItem *add = m.anywhere(u"addButton"_qs); return add && add->isEnabled(); },
                     // Nothing checked: "添加应用" waits.
                     [](Main &m) { return onlyFlag(m, "showGroupAddSheet", true); },
@@ -829,7 +854,10 @@ class TestMainViewInput : public QObject
                         QObject *e = editorModel(m, "ruleEditor");
                         return e && e->property("hasSelectedApp").toBool() && !e->property("showAppPicker").toBool();
                     },
-                    [](Main &m) { QObject *e = editorModel(m, "ruleEditor"); return e && e->property("showAppPicker").toBool(); },
+                    [](Main &m) {
+                        QObject *e = editorModel(m, "ruleEditor");
+                        return e && e->property("showAppPicker").toBool();
+                    },
                     [](Main &m) {
                         QObject *e = editorModel(m, "ruleEditor");
                         return e && !e->property("showAppPicker").toBool() && e->property("isOpen").toBool();
@@ -857,7 +885,8 @@ class TestMainViewInput : public QObject
                         QStringList order{u"minus"_qs, u"plus"_qs, u"minus"_qs, u"plus"_qs, u"slider"_qs, u"shrink"_qs};
                         if (m.anywhere(u"grow"_qs)->isEnabled())
                             order.append(u"grow"_qs);
-                        if (m.anywhere(u"viewHiddenButton"_qs)->isVisible() && m.anywhere(u"viewHiddenButton"_qs)->isEnabled())
+                        QQuickItem *viewHidden = m.anywhere(u"viewHiddenButton"_qs);
+                        if (viewHidden->isVisible() && viewHidden->isEnabled())
                             order.append(u"viewHiddenButton"_qs);
                         return order + QStringList{u"openNotificationsButton"_qs, u"openSupervisionButton"_qs,
                                                    u"importButton"_qs, u"exportButton"_qs, u"sheetClose"_qs};
@@ -872,23 +901,24 @@ class TestMainViewInput : public QObject
         out.append({u"监督: 关闭确认卡片"_qs, {u"confirmButton"_qs, u"cancelButton"_qs}, u"cancelButton"_qs,
                     [](Main &m) { return !panelModel(m)->property("hasCloseTarget").toBool(); },
                     // The plan behind the block, or the block itself, is gone.
-                    [](Main &m) { return !panelModel(m)->property("hasCloseTarget").toBool() && plansAndBlocks(m) == 1; },
-                    [](Main &m) { return !panelModel(m)->property("hasCloseTarget").toBool() && plansAndBlocks(m) == 2; }});
+                    [](Main &m) {
+                        return !panelModel(m)->property("hasCloseTarget").toBool() && plansAndBlocks(m) == 1;
+                    },
+                    [](Main &m) {
+                        return !panelModel(m)->property("hasCloseTarget").toBool() && plansAndBlocks(m) == 2;
+                    }});
         out.append({u"监督: 关闭规则卡片"_qs, {u"pauseOnceButton"_qs, u"alwaysButton"_qs, u"cancelButton"_qs},
                     u"alwaysButton"_qs,
                     [](Main &m) {
-                        const RestrictionRule *rule = m.state().container().mainContext().fetch<RestrictionRule>().first();
-                        return !panelModel(m)->property("hasDisableRequest").toBool() && !rule->isEnabled();
+                        return !panelModel(m)->property("hasDisableRequest").toBool() && !theRule(m).isEnabled();
                     },
                     [](Main &m) {
-                        const RestrictionRule *rule = m.state().container().mainContext().fetch<RestrictionRule>().first();
-                        return !panelModel(m)->property("hasDisableRequest").toBool() && rule->isEnabled()
-                               && rule->pausedUntil();
+                        return !panelModel(m)->property("hasDisableRequest").toBool() && theRule(m).isEnabled()
+                               && theRule(m).pausedUntil();
                     },
                     [](Main &m) {
-                        const RestrictionRule *rule = m.state().container().mainContext().fetch<RestrictionRule>().first();
-                        return !panelModel(m)->property("hasDisableRequest").toBool() && rule->isEnabled()
-                               && !rule->pausedUntil();
+                        return !panelModel(m)->property("hasDisableRequest").toBool() && theRule(m).isEnabled()
+                               && !theRule(m).pausedUntil();
                     }});
         // The drop-downs keep the keyboard: the arrows move, Space or Return picks and closes, Escape only closes.
         out.append({u"规则编辑: 日历"_qs, {}, QString(),
@@ -903,10 +933,10 @@ class TestMainViewInput : public QObject
         out.append({u"规则编辑: 分组列表"_qs, {}, QString(),
                     [](Main &m) {
                         QObject *e = editorModel(m, "ruleEditor");
-                        return front(m) == m.anywhere(u"ruleEditorHost"_qs) || (e && e->property("groupIndex").toInt() == 1);
+                        return e && e->property("groupIndex").toInt() == 1;
                     },
-                    [](Main &m) { QObject *e = editorModel(m, "ruleEditor"); return e && e->property("isOpen").toBool(); },
-                    [](Main &m) { QObject *e = editorModel(m, "ruleEditor"); return e && e->property("isOpen").toBool(); },
+                    [](Main &m) { return editorOpen(m, "ruleEditor"); },
+                    [](Main &m) { return editorOpen(m, "ruleEditor"); },
                     {}, {Qt::Key_Down}});
         return out;
     }
@@ -1016,8 +1046,7 @@ private Q_SLOTS:
     void besideASurfaceNothingActs()
     {
         QFETCH(QString, surface);
-        const QList<Surface> all = surfaces();
-        const Surface &s = *std::find_if(all.begin(), all.end(), [&](const Surface &one) { return one.name == surface; });
+        const Surface s = surfaceNamed(surface);
         Main &m = sharedMain();
         QList<QPointF> points = chromeControls(m);
         QVERIFY(points.size() >= 8);
@@ -1113,7 +1142,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, surface);
         const QList<Surface> all = surfaces();
-        const auto found = std::find_if(all.begin(), all.end(), [&](const Surface &one) { return one.name == surface; });
+        const auto found =
+            std::find_if(all.begin(), all.end(), [&](const Surface &one) { return one.name == surface; });
         Main &m = sharedMain();
         Keeper keeper{m, found == all.end() ? nullptr : &*found, clickTargets, {}, {}, {}};
         const int count = keeper.controls().size();
@@ -1168,9 +1198,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, surface);
         const QList<Keyboard> all = keyboards();
-        const Keyboard &k = *std::find_if(all.begin(), all.end(), [&](const Keyboard &one) { return one.surface == surface; });
-        const QList<Surface> opened = surfaces();
-        const Surface &s = *std::find_if(opened.begin(), opened.end(), [&](const Surface &one) { return one.name == surface; });
+        const Keyboard &k =
+            *std::find_if(all.begin(), all.end(), [&](const Keyboard &one) { return one.surface == surface; });
+        const Surface s = surfaceNamed(surface);
         Main &m = sharedMain();
         s_quitAnswers.clear();
         m.state().replyToTermination = [](bool approve) { s_quitAnswers.append(approve); };
@@ -1305,7 +1335,8 @@ private Q_SLOTS:
         m.view.mouseMove(QPointF(2, 2));
     }
 
-    // Qt's own file dialog, shown over the settings sheet when the desktop offers none: the wheel scrolls its file list.
+    // Qt's own file dialog, shown over the settings sheet when the desktop offers none: the wheel scrolls its file
+    // list.
     void fileDialogListScrolls()
     {
         Main m(u"tst_mainviewinput"_qs, m_icons.path(), 12);
