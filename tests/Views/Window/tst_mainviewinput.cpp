@@ -249,8 +249,11 @@ class TestMainViewInput : public QObject
         QList<QPointer<QQuickItem>> shown;
 
         QQuickItem *under() const { return surface ? popup.data() : m.view.root(); }
+        QString grid = {}; // the grid preference the surface was opened over
         bool same()
         {
+            if (gridPreference(m) != grid)
+                return false;
             if (surface && (!popup || popup != front(m) || !popup->isVisible() || popup->opacity() < 1))
                 return false;
             if (!surface && front(m))
@@ -290,6 +293,7 @@ class TestMainViewInput : public QObject
                            })) {
                     return {};
                 }
+                grid = gridPreference(m);
                 shown.clear();
                 for (QQuickItem *item : list(under()))
                     shown.append(item);
@@ -324,6 +328,15 @@ class TestMainViewInput : public QObject
                            [&](const QString &request) { return request.contains(m.apps.at(3).path()); });
     }
 
+    // The window's grid as the settings set it: columns, rows, layout.
+    static QString gridPreference(Main &m)
+    {
+        return QStringLiteral("%1 %2 %3")
+            .arg(m.state().gridPreferredColumns())
+            .arg(m.state().gridPreferredRows())
+            .arg(m.state().layoutModeRaw());
+    }
+
     static void closeEverything(Main &m)
     {
         for (int i = 0; i < 3 && front(m); ++i)
@@ -338,11 +351,17 @@ class TestMainViewInput : public QObject
         m.controller()->groupTabs()->cancelNaming();
         m.controller()->groupTabs()->leaveHiddenMode();
         m.controller()->groupTabs()->selectAll();
-        // The settings' own controls change the grid; each sweep starts on the same one.
+        // The settings' own controls change the grid; each sweep starts on the same one. A changed column or row count
+        // resizes the window (the window system answers later): wait until it stands still.
+        const bool refits = gridPreference(m) != u"7 4 horizontal"_qs;
         m.state().setGridPreferredColumns(7);
         m.state().setGridPreferredRows(4);
         m.state().setGridIconScale(1);
         m.state().setLayoutMode(GridLayoutMode::Horizontal);
+        for (QSize size; refits && size != m.view.view()->size();) {
+            size = m.view.view()->size();
+            QTest::qWait(100);
+        }
         if (PagerModel *pager = m.controller()->pagedGrid()->pager(); pager->currentPage() != 0)
             pager->snap(0, 0);
         // What the menus and pickers of a sweep set for apps: none hidden, none asking for a duration first.
