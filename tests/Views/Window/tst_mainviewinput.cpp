@@ -40,6 +40,22 @@ class TestMainViewInput : public QObject
         return nullptr;
     }
 
+    // Waits until `item` stands still in the scene (laid out, done moving in), and tells whether it is still there:
+    // on a busy machine a field or a tab may be placed a few frames after it appears.
+    static bool standStill(QQuickItem *item)
+    {
+        const QPointer<QQuickItem> watched = item;
+        QRectF was;
+        for (int i = 0; i < 100 && watched; ++i) {
+            const QRectF now = watched->mapRectToScene(watched->boundingRect());
+            if (now == was)
+                return true;
+            was = now;
+            QTest::qWait(30);
+        }
+        return !watched.isNull();
+    }
+
     // The popup in front: the visible item of the overlay layer with the highest z.
     static QQuickItem *front(Main &m)
     {
@@ -48,6 +64,10 @@ class TestMainViewInput : public QObject
         if (!layer)
             return nullptr;
         for (QQuickItem *child : layer->childItems()) {
+            // A tooltip (the one kind that stands at z 1000, above everything) is no surface: it comes and goes with
+            // the pointer resting on a control, and a long press leaves it showing.
+            if (child->z() >= 1000)
+                continue;
             if (child->isVisible() && child->opacity() > 0 && (!top || child->z() >= top->z()))
                 top = child;
         }
@@ -230,8 +250,8 @@ class TestMainViewInput : public QObject
         if (!item || !item->isVisible())
             return false;
         // The row that shows the field is laid out at the next frame.
-        if (settle)
-            QTest::qWait(30);
+        if (settle && !standStill(item))
+            return false;
         m.view.click(ViewTest::centreOf(item));
         return QTest::qWaitFor([&] { return front(m) && front(m) != editor; });
     }
@@ -285,7 +305,7 @@ class TestMainViewInput : public QObject
                     base = nullptr;
                     for (QQuickItem *item : overlay(m)->childItems()) {
                         const bool shown = item->isVisible() && item->opacity() > 0;
-                        if (item != popup && shown && (!base || item->z() >= base->z()))
+                        if (item != popup && shown && item->z() < 1000 && (!base || item->z() >= base->z()))
                             base = item;
                     }
                 } else if (!QTest::qWaitFor([&] {
@@ -1095,9 +1115,12 @@ private Q_SLOTS:
                     return false;
             }
             fresh = false;
-            // What the opening changed (a new group's tab) settles before anything is compared.
+            // What the opening changed (a new group's tab) settles before anything is compared, and the surface has
+            // come to its place and size (a menu is laid out after it shows).
             QTest::qWait(20);
             shown = front(m);
+            if (shown)
+                standStill(shown);
             m.seenRequests = m.f.opener.requests().size();
             return shown != nullptr;
         };
@@ -1518,10 +1541,13 @@ private Q_SLOTS:
         seedSupervision(m);
         QTRY_VERIFY(m.field()->hasActiveFocus());
         if (popup == u"appMenu"_qs) {
-            m.view.click(ViewTest::centreOf(m.view.item(u"tile:"_qs + m.apps.at(2).bundleID)), Qt::RightButton);
+            QQuickItem *tile = m.view.item(u"tile:"_qs + m.apps.at(2).bundleID);
+            QVERIFY(standStill(tile));
+            m.view.click(ViewTest::centreOf(tile), Qt::RightButton);
         } else if (popup == u"tabMenu"_qs) {
             QQuickItem *tab = nullptr;
             QTRY_VERIFY((tab = m.view.item(u"groupTab:工作"_qs)));
+            QVERIFY(standStill(tab));
             m.view.click(ViewTest::centreOf(tab), Qt::RightButton);
         } else if (popup == u"naming"_qs) {
             m.view.click(ViewTest::centreOf(m.view.item(u"addGroupButton"_qs)));
