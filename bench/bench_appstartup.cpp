@@ -1,7 +1,7 @@
 // The state object's start-up over the fakes, with a store of a real size: 500 app records, 50 restriction rules and
 // 20 timed-quit plans. The store file lies in a memory-backed folder where there is one, so the figure is the
 // start-up's own work and not the disk's.
-#include "../tests/App/appstatefixture.h"
+#include "appstatefixture.h"
 
 #include "appgroup.h"
 #include "appmeta.h"

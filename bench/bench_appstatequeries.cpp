@@ -3,7 +3,7 @@
 // (1,000 of them with records, installed in batches) plain, with a group of 200 selected, and with a search text.
 // The deciding core of the blocked set is timed apart, so that the cost of reading the rows shows.
 
-#include "../tests/App/appstatefixture.h"
+#include "appstatefixture.h"
 
 #include "adhocblock.h"
 #include "appgroup.h"

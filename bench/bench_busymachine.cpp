@@ -13,7 +13,7 @@
 // Goals: ≤ 0.3 % of a core with the window open or closed, and the prompt ≤ 100 ms after the spawn.
 //
 //   build/bench/bench_busymachine [--seconds S] [--launches N] [--rate R] [--lifetime-ms L] [--program PATH]
-//   e.g. xvfb-run -a sh -c 'openbox & sleep 1; build/bench/bench_busymachine --program build/src/App/tarnwick'
+//   e.g. xvfb-run -a sh -c 'openbox & sleep 1; build/bench/bench_busymachine --program build/src/Program/tarnwick'
 #include "appprocesscontrol.h"
 #include "embeddedapp.h"
 #include "embeddedprocessfamily.h"

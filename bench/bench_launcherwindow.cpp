@@ -9,7 +9,7 @@
 // The real program's start to its first page's icons is timed by running it (--screenshot) over 500 generated
 // desktop entries with PNG icons: warm, the median of ten runs.
 // Goals: first grid frame ≤ 100 ms; frames ≤ 16 ms; keystroke ≤ 16 ms; peak memory ≤ 120 MB.
-#include "../tests/App/appstatefixture.h"
+#include "appstatefixture.h"
 
 #include "fake/fakeclipboard.h"
 #include "fake/fakesystemsettings.h"
@@ -386,7 +386,7 @@ int main(int argc, char *argv[])
         memory.waitForFinished(120000);
     }
 
-    const QString tarnwick = QCoreApplication::applicationDirPath() + u"/../src/App/tarnwick"_qs;
+    const QString tarnwick = QCoreApplication::applicationDirPath() + u"/../src/Program/tarnwick"_qs;
     if (QFile::exists(tarnwick)) {
         const Stats program = programStart(tarnwick);
         std::printf("program start to its first page's icons (500 apps, PNG icons, warm): median %.1f ms over %d runs\n",

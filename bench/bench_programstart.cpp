@@ -524,7 +524,7 @@ int main(int argc, char *argv[])
     // --program PATH: another build of the program, to compare two side by side.
     const QString tarnwick = args.contains(u"--program"_qs)
         ? args.value(args.indexOf(u"--program"_qs) + 1)
-        : QCoreApplication::applicationDirPath() + u"/../src/App/tarnwick"_qs;
+        : QCoreApplication::applicationDirPath() + u"/../src/Program/tarnwick"_qs;
     if (!QFile::exists(tarnwick)) {
         std::fprintf(stderr, "bench_programstart: %s is not built\n", qPrintable(tarnwick));
         return 2;

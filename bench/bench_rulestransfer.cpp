@@ -1,6 +1,6 @@
 // The settings sheet's rules file: importing a large file (read, check, replace, re-arm, outcome line) and
 // exporting it again (build, encode, write). Goal: each under 100 ms.
-#include "../tests/App/appstatefixture.h"
+#include "appstatefixture.h"
 #include "appgroup.h"
 #include "rulestransfer.h"
 #include "supervisionexporter.h"

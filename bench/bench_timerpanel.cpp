@@ -4,7 +4,7 @@
 // real clock and timers with the panel shown, as a share of one core. Goals: a tick ≤ 1 ms, idle ≤ 0.2 % of a core.
 // It draws with the program's own scene graph; QT_QUICK_BACKEND=rhi measures Qt's default (OpenGL) instead.
 
-#include "../tests/App/appstatefixture.h"
+#include "appstatefixture.h"
 
 #include "floatingtimerpanelcontroller.h"
 #include "floatingwindowsetup.h"

@@ -26,6 +26,6 @@ function(tarnwick_add_view_test name)
     add_test(NAME ${name}_xcb COMMAND ${PROJECT_SOURCE_DIR}/tests/run-isolated
       ${TARNWICK_XVFB_RUN} -a env QT_QPA_PLATFORM=xcb $<TARGET_FILE:${name}>)
     # xvfb-run -a picks a free display by looking; two starting at once can pick the same one.
-    set_tests_properties(${name}_xcb PROPERTIES RESOURCE_LOCK xvfb)
+    set_tests_properties(${name}_xcb PROPERTIES RESOURCE_LOCK xvfb LABELS xvfb)
   endif()
 endfunction()

@@ -1,6 +1,6 @@
 #include "applistrules.h"
 
-#include "../support/applists.h"
+#include "applists.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "appgroup.h"
 #include "appstatefixture.h"
 #include "iconcache.h"
-#include "../support/applists.h"
+#include "applists.h"
 #include "focussessionstore.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "appstatefixture.h"
 
-#include "../support/applists.h"
+#include "applists.h"
 #include "adhocblock.h"
 #include "appgroup.h"
 #include "appmeta.h"

@@ -1,6 +1,6 @@
 #include "appstatefixture.h"
 
-#include "../Services/scheduletesting.h"
+#include "scheduletesting.h"
 #include "adhocblock.h"
 #include "appgroup.h"
 #include "quitplan.h"

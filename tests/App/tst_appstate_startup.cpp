@@ -1,5 +1,5 @@
 #include "appstatefixture.h"
-#include "../support/applists.h"
+#include "applists.h"
 #include "focussessionstore.h"
 #include "restrictionrule.h"
 

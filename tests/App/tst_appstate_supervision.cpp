@@ -1,6 +1,6 @@
 #include "appstatefixture.h"
-#include "../Services/scheduletesting.h"
-#include "../support/applists.h"
+#include "scheduletesting.h"
+#include "applists.h"
 
 #include "adhocblock.h"
 #include "appgroup.h"

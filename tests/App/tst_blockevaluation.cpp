@@ -1,6 +1,6 @@
 #include "blockevaluation.h"
 
-#include "../Services/scheduletesting.h"
+#include "scheduletesting.h"
 
 #include <QTest>
 

@@ -3,12 +3,12 @@
 #include "fake/fakesystemsettings.h"
 #include "floatingtoastcontroller.h"
 #include "quitplan.h"
-#include "../support/recordingrearm.h"
+#include "recordingrearm.h"
 #include "restrictionrule.h"
 #include "rulestransfer.h"
 #include "settingsactions.h"
 #include "supervisionexporter.h"
-#include "../Services/supervisionfixtures.h"
+#include "supervisionfixtures.h"
 #include "supervisionimporter.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "../Services/scheduletesting.h"
+#include "scheduletesting.h"
 
 #include "embeddedapp.h"
 #include "embeddedprocessfamily.h"

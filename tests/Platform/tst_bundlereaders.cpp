@@ -1,4 +1,4 @@
-#include "../support/fixturetree.h"
+#include "fixturetree.h"
 
 #include "appbundlereader.h"
 #include "desktopentryreader.h"

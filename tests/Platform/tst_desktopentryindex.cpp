@@ -1,4 +1,4 @@
-#include "../support/fixturetree.h"
+#include "fixturetree.h"
 
 #include "desktopentryindex.h"
 #include "fake/fakefolderwatcher.h"

@@ -1,4 +1,4 @@
-#include "../support/fixturetree.h"
+#include "fixturetree.h"
 
 #include "appdirectoryenumerator.h"
 #include "portablebundlereader.h"

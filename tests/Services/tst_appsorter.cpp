@@ -1,7 +1,7 @@
 #include "appsorter.h"
 #include "pinyinmatcher.h"
 
-#include "../support/applists.h"
+#include "applists.h"
 
 #include <QTest>
 

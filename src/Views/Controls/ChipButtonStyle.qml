@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Tarnwick.App
 import Tarnwick.ViewModels
 
 // A selectable chip: as wide as it is given, tinted and outlined when selected, no hover look.

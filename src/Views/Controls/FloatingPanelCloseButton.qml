@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Tarnwick.App
 import Tarnwick.ViewModels
 
 // The round close button of floating panels; only the circle reacts.

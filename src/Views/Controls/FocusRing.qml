@@ -1,5 +1,5 @@
 import QtQuick
-import Tarnwick.App
+import Tarnwick.ViewModels
 
 // The keyboard focus ring of a control: an accent outline `outset` outside its parent's shape (inside it for a
 // negative outset, where the parent clips), shown while `shown` holds (the control has the focus and the keyboard

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Tarnwick.App
+import Tarnwick.ViewModels
 
 // A checkbox of the sheets' forms: a small rounded box, filled with the accent colour and ticked while checked, and
 // its label in the given size.

@@ -1,5 +1,4 @@
 import QtQuick
-import Tarnwick.App
 import Tarnwick.ViewModels
 
 // An integer field with up and down arrows. It shows `value` in the locale's format and reports a new value through

@@ -1,5 +1,4 @@
 import QtQuick
-import Tarnwick.App
 import Tarnwick.ViewModels
 
 // The frame of an overlay card: a scrim over the whole window and a centred card that fades, grows (and rises) in

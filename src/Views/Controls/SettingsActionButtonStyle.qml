@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Tarnwick.App
 import Tarnwick.ViewModels
 
 // The small button of card rows, steppers and the icon-size control: a symbol (icon variant) or a text.

@@ -1,5 +1,5 @@
 import QtQuick
-import Tarnwick.App
+import Tarnwick.ViewModels
 
 // One row of a card: an optional symbol, the title over an optional detail, and a control beside the texts (or under
 // them with controlsBelow). The control is the row's one child.

@@ -1,5 +1,4 @@
 import QtQuick
-import Tarnwick.App
 import Tarnwick.ViewModels
 
 // A titled integer stepper: minus and plus held to from...to. It shows `value` and reports the new one through

@@ -1,5 +1,5 @@
 import QtQuick
-import Tarnwick.App
+import Tarnwick.ViewModels
 
 // "取消" of a sheet that edits apps: a secondary text link; Escape presses it while its sheet is in front
 // (`answersEscape`).

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Tarnwick.App
 import Tarnwick.ViewModels
 
 // The rounded frame of a field in a sheet that edits apps: 34 high, a light fill and a 1-pixel inner border that

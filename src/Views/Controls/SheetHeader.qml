@@ -1,5 +1,5 @@
 import QtQuick
-import Tarnwick.App
+import Tarnwick.ViewModels
 
 // The centred title block at the top of a sheet.
 Column {

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
-import Tarnwick.App
 
 // An in-window sheet: a modal popup, centred and dimmed, that opens while `shown` holds and reports when it closed.
 // Its content is made fresh each time it opens and has the keyboard while it shows.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Tarnwick.App
+import Tarnwick.ViewModels
 
 // A text field without a frame of its own, for a SheetFieldFrame: 13-point text and a grey placeholder.
 TextField {

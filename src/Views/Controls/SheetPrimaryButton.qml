@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Tarnwick.App
 import Tarnwick.ViewModels
 
 // The default action of a sheet or card: full width, filled with the accent colour, white title. Return presses it

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Tarnwick.App
 import Tarnwick.ViewModels
 
 // The default action of a sheet that edits apps: full width, 40 high, a 14-point semibold white label on the accent

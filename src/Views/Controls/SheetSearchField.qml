@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Tarnwick.App
 import Tarnwick.ViewModels
 
 // The search field of a sheet that lists apps: the magnifying glass, the field "搜索应用…" and, while it holds any

@@ -1,5 +1,4 @@
 import QtQuick
-import Tarnwick.App
 import Tarnwick.ViewModels
 
 // The centred title block at the top of a sheet that edits apps: a bold title over a secondary subtitle.

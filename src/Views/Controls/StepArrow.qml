@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Tarnwick.App
 import Tarnwick.ViewModels
 
 // One arrow of a number field: a small chevron over the whole of its rectangle, accent and shaded under the pointer.

@@ -1,5 +1,5 @@
 import QtQuick
-import Tarnwick.App
+import Tarnwick.ViewModels
 
 // The up and down arrows along the right of a number or time field, a column 22 wide with a line along its leading
 // edge and one between the arrows. Everything stays inside the field's border: the arrows and lines stop short of

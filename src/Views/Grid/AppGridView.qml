@@ -1,5 +1,4 @@
 import QtQuick
-import Tarnwick.App
 import Tarnwick.ViewModels
 
 // All apps in one vertically scrolling grid, centred, with a thin scrollbar at the right. The wheel and the

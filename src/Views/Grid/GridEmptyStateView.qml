@@ -1,5 +1,5 @@
 import QtQuick
-import Tarnwick.App
+import Tarnwick.ViewModels
 import Tarnwick.Views
 
 // What a grid says when it has nothing to show.

@@ -1,5 +1,4 @@
 import QtQuick
-import Tarnwick.App
 import Tarnwick.ViewModels
 
 // The apps in pages of columns and rows, side by side in a strip, with page dots below. Everything it decides comes

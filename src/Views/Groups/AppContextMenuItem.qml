@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Tarnwick.App
+import Tarnwick.ViewModels
 import Tarnwick.Views
 
 // One chosen-able line of the app context menu: the "checkmark" symbol before a checked title; a text that cannot

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Tarnwick.App
 import Tarnwick.ViewModels
 
 // The content of the sheet that names a group: "分组名称", the name field and "取消" / "确定". Return confirms.

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Controls
 import QtQuick.Templates as T
-import Tarnwick.App
 import Tarnwick.ViewModels
 import Tarnwick.Views
 

@@ -1,5 +1,4 @@
 import QtQuick
-import Tarnwick.App
 import Tarnwick.ViewModels
 
 // One tab of the group strip: its title alone, 15 points, semibold while selected; black while selected or under the

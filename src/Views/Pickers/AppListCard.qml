@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Tarnwick.App
 import Tarnwick.ViewModels
 
 // The card that holds an app list in a sheet: `listHeight` high, 4 of padding above and below the rows, the empty

@@ -1,5 +1,5 @@
 import QtQuick
-import Tarnwick.App
+import Tarnwick.ViewModels
 import Tarnwick.Views
 
 // What an app list in a sheet shows while it has no row: the magnifying glass over "没有匹配的应用".

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Tarnwick.App
 import Tarnwick.ViewModels
 import Tarnwick.Views
 

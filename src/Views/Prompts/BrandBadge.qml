@@ -1,5 +1,4 @@
 import QtQuick
-import Tarnwick.App
 import Tarnwick.Views
 
 // A rounded square in the brand gradient (top left to bottom right) with a white symbol in its centre: 24 points

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Tarnwick.App
 import Tarnwick.ViewModels
 import Tarnwick.Views
 

@@ -1,5 +1,4 @@
 import QtQuick
-import Tarnwick.App
 import Tarnwick.Views
 import Tarnwick.ViewModels
 

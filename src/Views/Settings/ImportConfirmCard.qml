@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
-import Tarnwick.App
 import Tarnwick.ViewModels
 import Tarnwick.Views
 

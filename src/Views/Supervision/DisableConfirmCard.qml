@@ -1,5 +1,5 @@
 import QtQuick
-import Tarnwick.App
+import Tarnwick.ViewModels
 import Tarnwick.Views
 
 // The card that asks how to turn a rule or a plan off: "只关闭单次" (when there is a window to skip; the default),

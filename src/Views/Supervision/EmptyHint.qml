@@ -1,5 +1,4 @@
 import QtQuick
-import Tarnwick.App
 import Tarnwick.ViewModels
 
 // The hint of an empty list: a centred grey line in a dashed rounded outline.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Tarnwick.App
+import Tarnwick.ViewModels
 
 // The thin scroll bar of the supervision panel's tab area, shown while the content is taller than the view.
 ScrollBar {

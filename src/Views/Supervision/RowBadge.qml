@@ -1,5 +1,4 @@
 import QtQuick
-import Tarnwick.App
 import Tarnwick.ViewModels
 
 // The small accent badge after a row's title.

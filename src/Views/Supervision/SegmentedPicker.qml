@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import Tarnwick.App
 import Tarnwick.ViewModels
 import Tarnwick.Views
 

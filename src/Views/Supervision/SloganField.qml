@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Tarnwick.App
 import Tarnwick.ViewModels
 
 // The one-line field of the blocked-app slogan: 28 high on the button fill with a faint inner border. Every edit is

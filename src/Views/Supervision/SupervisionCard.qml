@@ -1,5 +1,4 @@
 import QtQuick
-import Tarnwick.App
 import Tarnwick.ViewModels
 
 // A rule's or a plan's row: its switch, the title (one line) with an optional badge over the wrapping subtitle, and,

@@ -1,5 +1,5 @@
-#include "../../support/applists.h"
-#include "../../support/fixturetree.h"
+#include "applists.h"
+#include "fixturetree.h"
 #include "linux/appentries.h"
 #include "linux/guiappactivation.h"
 #include "linux/singleinstance.h"

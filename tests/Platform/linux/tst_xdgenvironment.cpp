@@ -1,4 +1,4 @@
-#include "../../support/fixturetree.h"
+#include "fixturetree.h"
 
 #include "linux/xdgenvironment.h"
 

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Tarnwick.App
+import Tarnwick.ViewModels
 import Tarnwick.Views
 
 // The shared pieces of the sheets that edit apps, stacked as a sheet would stack them.

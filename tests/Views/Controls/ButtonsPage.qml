@@ -1,5 +1,5 @@
 import QtQuick
-import Tarnwick.App
+import Tarnwick.ViewModels
 import Tarnwick.Views
 
 // The shared buttons side by side, each with a click counter.

@@ -2,7 +2,7 @@
 #include "pagedgridcontroller.h"
 #include "verticalgridcontroller.h"
 
-#include "../support/applists.h"
+#include "applists.h"
 #include "fake/virtualclock.h"
 
 #include <QQuickWindow>

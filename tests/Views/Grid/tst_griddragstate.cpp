@@ -1,6 +1,6 @@
 #include "griddragstate.h"
 
-#include "../support/applists.h"
+#include "applists.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -4,7 +4,7 @@
 #include "verticalgridcontroller.h"
 #include "viewtest.h"
 
-#include "../support/applists.h"
+#include "applists.h"
 #include "fake/virtualclock.h"
 
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "../App/appstatefixture.h"
+#include "appstatefixture.h"
 #include "fake/virtualclock.h"
 #include "iconzoomwheelcontroller.h"
 #include "viewtest.h"

@@ -1,7 +1,7 @@
 #include "listdiff.h"
 #include "shownappsmodel.h"
 
-#include "../support/applists.h"
+#include "applists.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

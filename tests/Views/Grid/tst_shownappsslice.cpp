@@ -1,6 +1,6 @@
 #include "shownappsslice.h"
 
-#include "../support/applists.h"
+#include "applists.h"
 
 #include <QAbstractItemModelTester>
 #include <QPoint>

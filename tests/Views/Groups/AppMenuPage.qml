@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Tarnwick.App
 import Tarnwick.ViewModels
 import Tarnwick.Views
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../App/appstatefixture.h"
-#include "../support/applists.h"
+#include "appstatefixture.h"
+#include "applists.h"
 #include "appgroup.h"
 #include "appmeta.h"
 

@@ -6,7 +6,7 @@
 #include "quitplan.h"
 #include "quitplaneditormodel.h"
 #include "quittabmodel.h"
-#include "../support/recordingrearm.h"
+#include "recordingrearm.h"
 #include "restrictionrule.h"
 #include "ruleeditormodel.h"
 #include "supervisionpanelmodel.h"

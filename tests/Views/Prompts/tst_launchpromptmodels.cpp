@@ -1,4 +1,4 @@
-#include "../Services/scheduletesting.h"
+#include "scheduletesting.h"
 #include "blockedpromptmodel.h"
 #include "blockevaluation.h"
 #include "focussetupmodel.h"

@@ -5,7 +5,7 @@
 #include "mainviewcontroller.h"
 #include "viewtest.h"
 
-#include "../App/appstatefixture.h"
+#include "appstatefixture.h"
 #include "fake/fakeclipboard.h"
 #include "fake/fakesystemsettings.h"
 

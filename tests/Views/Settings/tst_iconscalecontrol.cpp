@@ -1,4 +1,4 @@
-#include "../App/appstatefixture.h"
+#include "appstatefixture.h"
 #include "iconscalecontrolrules.h"
 #include "viewtest.h"
 

@@ -6,8 +6,8 @@
 #include "settingsmain.h"
 #include "viewtest.h"
 
-#include "../App/appstatefixture.h"
-#include "../Services/supervisionfixtures.h"
+#include "appstatefixture.h"
+#include "supervisionfixtures.h"
 #include "fake/fakeclipboard.h"
 #include "fake/fakesystemsettings.h"
 #include "launchpromptmodels.h"

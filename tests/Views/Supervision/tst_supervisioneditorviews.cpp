@@ -1,7 +1,7 @@
 #include "fixtureapps.h"
 #include "viewtest.h"
 
-#include "../App/appstatefixture.h"
+#include "appstatefixture.h"
 #include "appgroup.h"
 #include "focussessionmanager.h"
 #include "supervisionpanelmodel.h"

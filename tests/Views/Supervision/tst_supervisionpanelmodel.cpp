@@ -1,7 +1,7 @@
-#include "../App/appstatefixture.h"
-#include "../Services/scheduletesting.h"
-#include "../support/applists.h"
-#include "../support/recordingrearm.h"
+#include "appstatefixture.h"
+#include "scheduletesting.h"
+#include "applists.h"
+#include "recordingrearm.h"
 
 #include "adhocblock.h"
 #include "apppickermodel.h"

@@ -1,6 +1,6 @@
-#include "../App/appstatefixture.h"
-#include "../Services/scheduletesting.h"
-#include "../support/applists.h"
+#include "appstatefixture.h"
+#include "scheduletesting.h"
+#include "applists.h"
 
 #include "adhocblock.h"
 #include "appgroup.h"

@@ -4,7 +4,7 @@
 #include "scheduletext.h"
 #include "timerpanelgeometry.h"
 
-#include "../App/appstatefixture.h"
+#include "appstatefixture.h"
 
 #include <QTest>
 

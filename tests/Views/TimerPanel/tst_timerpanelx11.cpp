@@ -8,7 +8,7 @@
 #include "viewsetup.h"
 #include "viewtest.h"
 
-#include "../App/appstatefixture.h"
+#include "appstatefixture.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>

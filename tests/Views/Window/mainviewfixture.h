@@ -8,7 +8,7 @@
 #include "mainviewcontroller.h"
 #include "viewtest.h"
 
-#include "../App/appstatefixture.h"
+#include "appstatefixture.h"
 
 #include <QTest>
 #include <QUrl>

@@ -1,5 +1,5 @@
-#include "../App/appstatefixture.h"
-#include "../support/applists.h"
+#include "appstatefixture.h"
+#include "applists.h"
 #include "fake/fakeclipboard.h"
 #include "fake/fakesystemsettings.h"
 #include "launchpromptmodels.h"

@@ -3,7 +3,7 @@
 #include "mainwindowsizer.h"
 #include "supervisionstatustext.h"
 
-#include "../support/applists.h"
+#include "applists.h"
 
 #include <QTest>
 
