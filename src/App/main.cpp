@@ -302,43 +302,44 @@ int main(int argc, char *argv[])
 
     std::function<void()> runningAppsKnown; // once the first entries have mapped the running processes
     AppState::Seams seams{
-        clock,
-        timers,
-        preferences,
-        notifier,
-        sleepWake,
-        workspace,
-        runningApps,
-        windowList,
-        processFamily,
-        processControl,
-        terminator,
-        embeddedApps,
-        opener,
-        dock,
-        dockExecutor,
-        search,
-        bundleReader,
-        folderWatcher,
-        scanExecutor,
-        roots,
-        activation,
-        IconCache::shared(),
-        [] { return InstallStamp::ofRunningProgram(); },
-        [&engine, &floatingSetup](FocusSessionManager &manager, AppState &state) -> std::unique_ptr<QObject> {
-            return std::make_unique<FloatingTimerPanelController>(
-                manager, state,
-                [&engine, &floatingSetup](FloatingTimerPanelController &controller)
-                    -> std::unique_ptr<TimerPanelSurface> {
-                    return TimerPanelWindow::make(engine, controller.rows(), floatingSetup);
-                },
-                []() -> std::optional<QRect> {
-                    if (QScreen *screen = QGuiApplication::primaryScreen())
-                        return screen->availableGeometry();
-                    return std::nullopt;
-                });
-        },
-        [&timers, &engine, &floatingSetup] {
+        .clock = clock,
+        .timers = timers,
+        .preferences = preferences,
+        .notifier = notifier,
+        .sleepWake = sleepWake,
+        .workspace = workspace,
+        .runningApps = runningApps,
+        .windowList = windowList,
+        .processFamily = processFamily,
+        .processControl = processControl,
+        .terminator = terminator,
+        .embeddedApps = embeddedApps,
+        .opener = opener,
+        .dockPinning = dock,
+        .dockExecutor = dockExecutor,
+        .appSearch = search,
+        .bundleReader = bundleReader,
+        .folderWatcher = folderWatcher,
+        .scanExecutor = scanExecutor,
+        .scanScopes = roots,
+        .activation = activation,
+        .iconCache = IconCache::shared(),
+        .installStamp = [] { return InstallStamp::ofRunningProgram(); },
+        .timerPanelFactory =
+            [&engine, &floatingSetup](FocusSessionManager &manager, AppState &state) -> std::unique_ptr<QObject> {
+                return std::make_unique<FloatingTimerPanelController>(
+                    manager, state,
+                    [&engine, &floatingSetup](FloatingTimerPanelController &controller)
+                        -> std::unique_ptr<TimerPanelSurface> {
+                        return TimerPanelWindow::make(engine, controller.rows(), floatingSetup);
+                    },
+                    []() -> std::optional<QRect> {
+                        if (QScreen *screen = QGuiApplication::primaryScreen())
+                            return screen->availableGeometry();
+                        return std::nullopt;
+                    });
+            },
+        .toastFactory = [&timers, &engine, &floatingSetup] {
             auto toast = std::make_unique<FloatingToastController>(
                 timers,
                 [&engine, &floatingSetup](FloatingToastController &controller) -> std::unique_ptr<QObject> {
@@ -354,9 +355,11 @@ int main(int argc, char *argv[])
                 });
             return toast;
         },
-        std::nullopt,
-        false,
-        [&runningAppsKnown](std::function<void()> known) { runningAppsKnown = std::move(known); },
+        .dataBaseFolder = std::nullopt,
+        .storeInMemory = false,
+        .whenRunningAppsKnown = [&runningAppsKnown](std::function<void()> known) {
+            runningAppsKnown = std::move(known);
+        },
     };
 
     AppState::CreateResult created = AppState::create(seams, std::move(store.store));
