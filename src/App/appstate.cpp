@@ -200,13 +200,24 @@ AppState::CreateResult AppState::create(Seams seams, std::unique_ptr<StoreContai
                                                            z.embeddedApps, rules, blocked);
     // Its sweep quits the blocked apps that run: it waits until they are known as apps.
     const bool runningAppsKnown = !z.whenRunningAppsKnown;
-    s.m_externalLaunchGuard = std::make_unique<ExternalLaunchGuard>(
-        z.clock, z.timers, z.workspace, z.sleepWake, z.processControl, z.runningApps, z.embeddedApps, rules, blocked,
-        [weak](const QString &bundleID) {
-            if (weak)
-                weak->promptBlockedLaunch(bundleID);
-        },
-        &ScheduleCalendar::system, runningAppsKnown);
+    s.m_externalLaunchGuard = std::make_unique<ExternalLaunchGuard>(ExternalLaunchGuard::Seams{
+        .clock = z.clock,
+        .timers = z.timers,
+        .workspace = z.workspace,
+        .sleepWake = z.sleepWake,
+        .control = z.processControl,
+        .runningApps = z.runningApps,
+        .registry = z.embeddedApps,
+        .rulesProvider = rules,
+        .blockedProvider = blocked,
+        .promptBlockedLaunch =
+            [weak](const QString &bundleID) {
+                if (weak)
+                    weak->promptBlockedLaunch(bundleID);
+            },
+        .calendarProvider = &ScheduleCalendar::system,
+        .checkAtOnce = runningAppsKnown,
+    });
     if (!runningAppsKnown) {
         z.whenRunningAppsKnown([weak] {
             if (!weak)
