@@ -285,16 +285,26 @@ int inProcess(const Options &o, const Fixture &fixture, QTextStream &out)
     Steady::time_point spawnedAt, killedAt;
     std::optional<double> promptMs, launchMs, endMs;
     bool exactlyTheChild = false;
-    ExternalLaunchGuard guard(clock, timers, events, sleepWake, control, running, registry, {},
-                              [](Instant) { return QSet<QString>{fixtureID}; },
-                              [&](const QString &bundleID) {
-                                  if (bundleID != fixtureID || child <= 0 || promptMs)
-                                      return;
-                                  promptMs = msSince(spawnedAt);
-                                  // The guard must have found exactly the child, and nothing else, as the app.
-                                  const auto found = running.runningApps(fixtureID);
-                                  exactlyTheChild = found.size() == 1 && found.first().pid == qint64(child);
-                              });
+    ExternalLaunchGuard guard({
+        .clock = clock,
+        .timers = timers,
+        .workspace = events,
+        .sleepWake = sleepWake,
+        .control = control,
+        .runningApps = running,
+        .registry = registry,
+        .rulesProvider = {},
+        .blockedProvider = [](Instant) { return QSet<QString>{fixtureID}; },
+        .promptBlockedLaunch =
+            [&](const QString &bundleID) {
+                if (bundleID != fixtureID || child <= 0 || promptMs)
+                    return;
+                promptMs = msSince(spawnedAt);
+                // The guard must have found exactly the child, and nothing else, as the app.
+                const auto found = running.runningApps(fixtureID);
+                exactlyTheChild = found.size() == 1 && found.first().pid == qint64(child);
+            },
+    });
     QObject::connect(&events, &WorkspaceEvents::didLaunch, qApp, [&](const RunningApp &app) {
         if (app.bundleID == freeFixtureID && app.pid == qint64(child) && !launchMs)
             launchMs = msSince(spawnedAt);

@@ -250,10 +250,17 @@ int main(int argc, char **argv)
         QTimer::singleShot(2100 + int(QRandomGenerator::global()->bounded(scanMs)), Qt::PreciseTimer, &app, next);
     };
 
-    ExternalLaunchGuard guard(
-        clock, timers, events, sleepWake, control, running, registry, {},
-        [](Instant) { return QSet<QString>{fixtureID, windowFixtureID}; },
-        [&](const QString &bundleID) {
+    ExternalLaunchGuard guard({
+        .clock = clock,
+        .timers = timers,
+        .workspace = events,
+        .sleepWake = sleepWake,
+        .control = control,
+        .runningApps = running,
+        .registry = registry,
+        .rulesProvider = {},
+        .blockedProvider = [](Instant) { return QSet<QString>{fixtureID, windowFixtureID}; },
+        .promptBlockedLaunch = [&](const QString &bundleID) {
             const double ms = std::chrono::duration<double, std::milli>(Steady::now() - spawnedAt).count();
             const QString expected = way == 2 ? windowFixtureID : fixtureID;
             if (bundleID != expected || child <= 0)
@@ -274,7 +281,8 @@ int main(int argc, char **argv)
             results[way].delaysMs.append(ms);
             reportPolls = 0;
             reportPoll.start();
-        });
+        },
+    });
     QObject::connect(&reportPoll, &QTimer::timeout, &app, [&] {
         QFile report(reportPath);
         if (report.open(QIODevice::ReadOnly)) {

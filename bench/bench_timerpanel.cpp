@@ -50,12 +50,35 @@ struct ShownPanel
     ShownPanel(Clock &clock, TimerService &timers)
     {
         AppState::Seams s = f.seams();
-        AppState::Seams seams{clock,           timers,          s.preferences,  s.notifier,      s.sleepWake,
-                              s.workspace,     s.runningApps,   s.windowList,   s.processFamily, s.processControl,
-                              s.terminator,    s.embeddedApps,  s.opener,       s.dockPinning,   s.dockExecutor,
-                              s.appSearch,     s.bundleReader,  s.folderWatcher, s.scanExecutor, s.scanScopes,
-                              s.activation,    s.iconCache,     s.installStamp, {},              s.toastFactory,
-                              s.dataBaseFolder, s.storeInMemory};
+        AppState::Seams seams{
+            .clock = clock,
+            .timers = timers,
+            .preferences = s.preferences,
+            .notifier = s.notifier,
+            .sleepWake = s.sleepWake,
+            .workspace = s.workspace,
+            .runningApps = s.runningApps,
+            .windowList = s.windowList,
+            .processFamily = s.processFamily,
+            .processControl = s.processControl,
+            .terminator = s.terminator,
+            .embeddedApps = s.embeddedApps,
+            .opener = s.opener,
+            .dockPinning = s.dockPinning,
+            .dockExecutor = s.dockExecutor,
+            .appSearch = s.appSearch,
+            .bundleReader = s.bundleReader,
+            .folderWatcher = s.folderWatcher,
+            .scanExecutor = s.scanExecutor,
+            .scanScopes = s.scanScopes,
+            .activation = s.activation,
+            .iconCache = s.iconCache,
+            .installStamp = s.installStamp,
+            .timerPanelFactory = {},
+            .toastFactory = s.toastFactory,
+            .dataBaseFolder = s.dataBaseFolder,
+            .storeInMemory = s.storeInMemory,
+        };
         state = AppState::create(seams).state;
         ViewSetup::prepareEngine(engine, &f.iconCache);
         controller = std::make_unique<FloatingTimerPanelController>(

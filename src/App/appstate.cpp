@@ -76,7 +76,8 @@ AppState::StoreOpening AppState::openStore(Clock &clock, const std::optional<QSt
 
 AppState::CreateResult AppState::create(Seams seams)
 {
-    // 4. The store; without it the program cannot run. Opening it first changes nothing that steps 1 to 3 make.
+    // The store; without it the program cannot run. Opening it before the scanner and the session file's store are
+    // made changes nothing that they do.
     StoreOpening opened = openStore(seams.clock, seams.dataBaseFolder, seams.storeInMemory);
     if (!opened.store)
         return {nullptr, opened.error, opened.storeFilePath};
@@ -87,28 +88,63 @@ AppState::CreateResult AppState::create(Seams seams, std::unique_ptr<StoreContai
 {
     std::unique_ptr<AppState> state(new AppState(std::move(seams)));
     AppState &s = *state;
-    const Seams &z = s.m_seams;
-    QPointer<AppState> weak(&s);
+    s.makeScanner();
+    s.makeSessionStore();
+    s.adoptStore(std::move(store));
+    s.makeLauncher();
+    readGridPreferences(s, s.m_seams.preferences);
+    s.followScannedApps();
+    s.startSessionManager();
+    s.askNotificationPermissionSoon();
+    s.m_scanner->start();
+    s.syncMissingApps();
+    s.purgeExpiredOnceRules();
+    s.readSortMeta();
+    s.readLoansAndBlocks();
+    s.followActivation();
+    s.makeQuitScheduler();
+    s.makeLaunchGuards();
+    s.blockOnSessionExpiry();
+    s.refreshSupervisionStatus();
+    s.followWakeAndClockSets();
+    s.restoreGraceOverrides();
+    s.showTimerPanelIfNeeded();
 
-    // 1. The scanner, not started.
-    s.m_scanner = std::make_unique<AppScanner>(z.appSearch, z.bundleReader, z.folderWatcher, z.timers, z.scanExecutor,
-                                               z.scanScopes);
-    // 2. The session file's store; it touches no file yet.
-    const QString dataFolder = z.dataBaseFolder ? DataLocation::dataFolderIn(*z.dataBaseFolder)
-                                                : DataLocation::dataFolder();
-    s.m_sessionStore = std::make_unique<FocusSessionStore>(dataFolder);
+    const QString storeFile = s.m_container->filePath();
+    return {std::move(state), std::nullopt, storeFile};
+}
 
-    // 4. The store, opened by the caller.
-    s.m_container = std::move(store);
+// Not started.
+void AppState::makeScanner()
+{
+    const Seams &z = m_seams;
+    m_scanner = std::make_unique<AppScanner>(z.appSearch, z.bundleReader, z.folderWatcher, z.timers, z.scanExecutor,
+                                             z.scanScopes);
+}
 
-    // 5. Before anything else reads the store.
-    PersistenceController::migrateGroupReferencesToStableID(s.m_container->mainContext());
+// It touches no file yet.
+void AppState::makeSessionStore()
+{
+    const QString dataFolder = m_seams.dataBaseFolder ? DataLocation::dataFolderIn(*m_seams.dataBaseFolder)
+                                                      : DataLocation::dataFolder();
+    m_sessionStore = std::make_unique<FocusSessionStore>(dataFolder);
+}
 
-    // 6.
-    s.m_launcher = std::make_unique<AppLauncher>(s.m_container->mainContext(), z.opener, s.m_deepLinks, z.clock);
+// The store the caller opened, migrated before anything else reads it.
+void AppState::adoptStore(std::unique_ptr<StoreContainer> store)
+{
+    m_container = std::move(store);
+    PersistenceController::migrateGroupReferencesToStableID(m_container->mainContext());
+}
 
-    // 7. Read, never written back here.
-    const Preferences &prefs = z.preferences;
+void AppState::makeLauncher()
+{
+    m_launcher = std::make_unique<AppLauncher>(m_container->mainContext(), m_seams.opener, m_deepLinks, m_seams.clock);
+}
+
+// Read, never written back here.
+void AppState::readGridPreferences(AppState &s, const Preferences &prefs)
+{
     s.m_layoutMode = prefs.stringValue(layoutModeKey).value_or(QString()) == QLatin1String("vertical")
         ? GridLayoutMode::Vertical
         : GridLayoutMode::Horizontal;
@@ -117,11 +153,15 @@ AppState::CreateResult AppState::create(Seams seams, std::unique_ptr<StoreContai
     const qint64 rows = prefs.integerValue(preferredRowsKey).value_or(0);
     s.m_gridPreferredRows = rows >= 2 && rows <= 8 ? int(rows) : 4;
     s.m_gridIconScale = IconScale::stored(prefs);
+}
 
-    // 8. Each change of the list reaches the views at once; the warm-up runs a turn later, over the apps in the order
-    // the grid shows them, so that the icons it loads at once are the first page's. The overrides listed before the
-    // first scan published are named by their identifiers until then.
-    QObject::connect(s.m_scanner.get(), &AppScanner::appsChanged, &s, [weak] {
+// Each change of the list reaches the views at once; the warm-up runs a turn later, over the apps in the order the
+// grid shows them, so that the icons it loads at once are the first page's. The overrides listed before the first
+// scan published are named by their identifiers until then.
+void AppState::followScannedApps()
+{
+    QPointer<AppState> weak(this);
+    QObject::connect(m_scanner.get(), &AppScanner::appsChanged, this, [weak] {
         if (!weak)
             return;
         weak->renameGraceOverrides();
@@ -143,70 +183,111 @@ AppState::CreateResult AppState::create(Seams seams, std::unique_ptr<StoreContai
             Qt::QueuedConnection);
         weak->announceChange();
     });
+}
 
-    // 9. The manager loads the stored sessions and arms their timers.
-    FocusSessionManager &manager = s.sessionManager();
-    QObject::connect(&manager, &FocusSessionManager::sessionsChanged, &s, &AppState::announceChange);
-    QObject::connect(&manager, &FocusSessionManager::pausedRemainingChanged, &s, &AppState::announceChange);
+// The manager loads the stored sessions and arms their timers.
+void AppState::startSessionManager()
+{
+    FocusSessionManager &manager = sessionManager();
+    QObject::connect(&manager, &FocusSessionManager::sessionsChanged, this, &AppState::announceChange);
+    QObject::connect(&manager, &FocusSessionManager::pausedRemainingChanged, this, &AppState::announceChange);
+}
 
-    // 10. After the start-up has returned.
+// After the start-up has returned.
+void AppState::askNotificationPermissionSoon()
+{
+    QPointer<AppState> weak(this);
     QMetaObject::invokeMethod(
-        &s,
+        this,
         [weak] {
             if (weak)
                 weak->askNotificationPermission();
         },
         Qt::QueuedConnection);
+}
 
-    // 11.-13.
-    s.m_scanner->start();
-    s.syncMissingApps();
-    s.purgeExpiredOnceRules();
-
-    // 14. No change notice: nothing has been shown yet.
-    s.m_sortMeta = s.metaSnapshots();
-    for (auto it = s.m_sortMeta.cbegin(); it != s.m_sortMeta.cend(); ++it) {
+// No change notice: nothing has been shown yet.
+void AppState::readSortMeta()
+{
+    m_sortMeta = metaSnapshots();
+    for (auto it = m_sortMeta.cbegin(); it != m_sortMeta.cend(); ++it) {
         if (it->isPinned)
-            s.m_pinnedBundleIDs.insert(it.key());
+            m_pinnedBundleIDs.insert(it.key());
     }
+}
+
+void AppState::readLoansAndBlocks()
+{
     // The loans of an earlier run that a rule or plan still stands behind go with it from now on.
-    const QSet<QString> loanTargets = s.loanTargets(z.clock.now());
-    for (const QString &app : s.pausedLoanMap().keys()) {
-        if (loanTargets.contains(app))
-            s.m_ruleLoanApps.insert(app);
+    const QSet<QString> targets = loanTargets(m_seams.clock.now());
+    for (const QString &app : pausedLoanMap().keys()) {
+        if (targets.contains(app))
+            m_ruleLoanApps.insert(app);
     }
-    s.m_blockedBundleIDCache = s.blockedBundleIDs(z.clock.now());
-    QObject::connect(&s.m_container->mainContext(), &StoreContext::changed, &s, &AppState::supervisionRecordsChanged);
+    m_blockedBundleIDCache = blockedBundleIDs(m_seams.clock.now());
+    QObject::connect(&m_container->mainContext(), &StoreContext::changed, this, &AppState::supervisionRecordsChanged);
+}
 
-    // 15., 16.
-    QObject::connect(&z.activation, &AppActivation::resignedActive, &s, &AppState::refreshSortMetaSoon);
-    QObject::connect(&z.activation, &AppActivation::becameActive, &s, &AppState::applicationDidBecomeActive);
+void AppState::followActivation()
+{
+    QObject::connect(&m_seams.activation, &AppActivation::resignedActive, this, &AppState::refreshSortMetaSoon);
+    QObject::connect(&m_seams.activation, &AppActivation::becameActive, this, &AppState::applicationDidBecomeActive);
+}
 
-    // 17.-19. The engines see the state only through these, which hold it weakly.
-    const QuitPlanScheduler::Seams schedulerSeams{z.clock,           z.timers,         z.sleepWake, z.runningApps,
-                                                  z.embeddedApps,    z.processFamily,  z.processControl,
-                                                  z.notifier};
-    s.m_quitScheduler = std::make_unique<QuitPlanScheduler>(
+// The engines see the state only through the providers, which hold it weakly.
+void AppState::makeQuitScheduler()
+{
+    const Seams &z = m_seams;
+    QPointer<AppState> weak(this);
+    const QuitPlanScheduler::Seams schedulerSeams{
+        .clock = z.clock,
+        .timers = z.timers,
+        .sleepWake = z.sleepWake,
+        .runningApps = z.runningApps,
+        .embeddedApps = z.embeddedApps,
+        .processFamily = z.processFamily,
+        .processControl = z.processControl,
+        .notifier = z.notifier,
+    };
+    m_quitScheduler = std::make_unique<QuitPlanScheduler>(
         schedulerSeams, [weak] { return weak ? weak->quitPlanSnapshots() : QList<QuitPlanSnapshot>(); },
         [weak] { return weak ? weak->groupMemberMap() : QHash<QString, QStringList>(); });
-    s.m_quitScheduler->onFired = [weak] {
+    m_quitScheduler->onFired = [weak] {
         if (weak)
             weak->refreshSupervisionStatus();
     };
+}
+
+// The embedded-app guard and the external-launch guard.
+void AppState::makeLaunchGuards()
+{
+    const Seams &z = m_seams;
+    QPointer<AppState> weak(this);
     const auto rules = [weak] { return weak ? weak->restrictionRuleSnapshots() : QList<RestrictionRuleSnapshot>(); };
     const auto blocked = [weak](Instant at) { return weak ? weak->blockedBundleIDs(at) : QSet<QString>(); };
-    s.m_embeddedGuard = std::make_unique<EmbeddedAppGuard>(z.clock, z.timers, z.workspace, z.sleepWake,
-                                                           z.processFamily, z.runningApps, z.windowList,
-                                                           z.embeddedApps, rules, blocked);
+    m_embeddedGuard = std::make_unique<EmbeddedAppGuard>(z.clock, z.timers, z.workspace, z.sleepWake,
+                                                         z.processFamily, z.runningApps, z.windowList,
+                                                         z.embeddedApps, rules, blocked);
     // Its sweep quits the blocked apps that run: it waits until they are known as apps.
     const bool runningAppsKnown = !z.whenRunningAppsKnown;
-    s.m_externalLaunchGuard = std::make_unique<ExternalLaunchGuard>(
-        z.clock, z.timers, z.workspace, z.sleepWake, z.processControl, z.runningApps, z.embeddedApps, rules, blocked,
-        [weak](const QString &bundleID) {
-            if (weak)
-                weak->promptBlockedLaunch(bundleID);
-        },
-        &ScheduleCalendar::system, runningAppsKnown);
+    m_externalLaunchGuard = std::make_unique<ExternalLaunchGuard>(ExternalLaunchGuard::Seams{
+        .clock = z.clock,
+        .timers = z.timers,
+        .workspace = z.workspace,
+        .sleepWake = z.sleepWake,
+        .control = z.processControl,
+        .runningApps = z.runningApps,
+        .registry = z.embeddedApps,
+        .rulesProvider = rules,
+        .blockedProvider = blocked,
+        .promptBlockedLaunch =
+            [weak](const QString &bundleID) {
+                if (weak)
+                    weak->promptBlockedLaunch(bundleID);
+            },
+        .calendarProvider = &ScheduleCalendar::system,
+        .checkAtOnce = runningAppsKnown,
+    });
     if (!runningAppsKnown) {
         z.whenRunningAppsKnown([weak] {
             if (!weak)
@@ -215,16 +296,21 @@ AppState::CreateResult AppState::create(Seams seams, std::unique_ptr<StoreContai
             weak->externalLaunchGuard().scheduleNextWindowSweep();
         });
     }
+}
 
-    // 20.
-    manager.onExpiryBlock = [weak](const QString &bundleID, int minutes) {
+void AppState::blockOnSessionExpiry()
+{
+    QPointer<AppState> weak(this);
+    sessionManager().onExpiryBlock = [weak](const QString &bundleID, int minutes) {
         if (weak)
             weak->expiryBlock(bundleID, minutes);
     };
+}
 
-    // 21., 22.
-    s.refreshSupervisionStatus();
-    QObject::connect(&z.sleepWake, &SleepWake::didWake, &s, [weak](Instant) {
+void AppState::followWakeAndClockSets()
+{
+    QPointer<AppState> weak(this);
+    QObject::connect(&m_seams.sleepWake, &SleepWake::didWake, this, [weak](Instant) {
         QMetaObject::invokeMethod(
             weak.data(),
             [weak] {
@@ -235,25 +321,27 @@ AppState::CreateResult AppState::create(Seams seams, std::unique_ptr<StoreContai
     });
     // A set of the clock is handled as a wake, in both directions: the instants the rules call for are those of the
     // new time. At once, so that the timers of the old time are replaced before they fire.
-    s.m_clockSetWatch = z.timers.watchClockSet([weak](Instant) {
+    m_clockSetWatch = m_seams.timers.watchClockSet([weak](Instant) {
         if (weak)
             weak->systemDidWake();
     });
+}
 
-    // 23. Overrides of an earlier run that are still live are shown and timed again. Their apps' sessions were
-    // paused only in the memory of that run, so they are paused again here: else a session could quit an app
-    // during its override.
-    s.rebuildGraceOverrides();
-    s.scheduleGraceExpiry();
-    for (const GraceOverride &grace : std::as_const(s.m_graceOverrides))
-        manager.pauseSessions(grace.bundleID);
+// Overrides of an earlier run that are still live are shown and timed again. Their apps' sessions were paused only in
+// the memory of that run, so they are paused again here: else a session could quit an app during its override.
+void AppState::restoreGraceOverrides()
+{
+    rebuildGraceOverrides();
+    scheduleGraceExpiry();
+    for (const GraceOverride &grace : std::as_const(m_graceOverrides))
+        sessionManager().pauseSessions(grace.bundleID);
+}
 
-    // 24. The panel shows the overrides and also the sessions restored at 9.
-    if (!s.m_graceOverrides.isEmpty() || !manager.sessions().isEmpty())
-        s.timerPanel();
-
-    const QString storeFile = s.m_container->filePath();
-    return {std::move(state), std::nullopt, storeFile};
+// The panel shows the overrides and also the sessions the manager restored.
+void AppState::showTimerPanelIfNeeded()
+{
+    if (!m_graceOverrides.isEmpty() || !sessionManager().sessions().isEmpty())
+        timerPanel();
 }
 
 FocusSessionManager &AppState::sessionManager()

@@ -440,7 +440,24 @@ private:
     void applicationDidBecomeActive();                      // the activity hook
     void systemDidWake();                                   // the wake hook
 
-    // --- Start-up helpers (appstate.cpp).
+    // --- Start-up steps, in the order create() runs them, and helpers (appstate.cpp).
+    void makeScanner();
+    void makeSessionStore();
+    void adoptStore(std::unique_ptr<StoreContainer> store);
+    void makeLauncher();
+    static void readGridPreferences(AppState &s, const Preferences &prefs);
+    void followScannedApps();
+    void startSessionManager();
+    void askNotificationPermissionSoon();
+    void readSortMeta();
+    void readLoansAndBlocks();
+    void followActivation();
+    void makeQuitScheduler();
+    void makeLaunchGuards();
+    void blockOnSessionExpiry();
+    void followWakeAndClockSets();
+    void restoreGraceOverrides();
+    void showTimerPanelIfNeeded();
     void askNotificationPermission();
     void afterPermissionDenied();
 

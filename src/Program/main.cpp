@@ -152,38 +152,32 @@ QStringList iconBaseFolders(const QProcessEnvironment &env)
     return folders;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// `--screenshot` as the last argument names no file to write.
+bool screenshotLacksFile(int argc, char *argv[])
 {
-    if (argc > 1 && std::string_view(argv[argc - 1]) == "--screenshot") {
-        std::fprintf(stderr, "tarnwick: --screenshot needs a file name\n");
-        return 2;
-    }
-    // One program per user: the lock is taken before the store opens; a later start shows the running one's window.
-    // A later start asks before it loads the display's plugin, connects to the X server or reads a font.
-    const QString dataFolder = DataLocation::dataFolder();
-    QDir().mkpath(dataFolder);
-    const QString socketPath =
-        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/tarnwick.socket");
-    SingleInstance instance(dataFolder + QStringLiteral("/Tarnwick.lock"), socketPath);
-    if (instance.claim() == SingleInstance::Claim::another) {
-        SingleInstance::Answer answer = SingleInstance::Answer::noAnswer;
-        {
-            const QCoreApplication asking(argc, argv);
-            answer = instance.askRunningToShow(std::chrono::seconds(10), qgetenv("DESKTOP_STARTUP_ID"));
-        }
-        if (answer == SingleInstance::Answer::shown)
-            return 0;
-        // Running in another session, or not answering: there is no window to show here, and the user hears why.
-        QGuiApplication app(argc, argv);
-        ViewSetup::chooseSceneGraph(QProcessEnvironment::systemEnvironment());
-        QGuiApplication::setApplicationName(QStringLiteral("Tarnwick"));
-        return reportCannotStart(SingleInstance::refusalMessage(answer, dataFolder), app);
-    }
+    return argc > 1 && std::string_view(argv[argc - 1]) == "--screenshot";
+}
 
+// A later start asks the running program to show its window; what the later start then ends with.
+int answerAsLaterStart(SingleInstance &instance, const QString &dataFolder, int &argc, char *argv[])
+{
+    SingleInstance::Answer answer = SingleInstance::Answer::noAnswer;
+    {
+        const QCoreApplication asking(argc, argv);
+        answer = instance.askRunningToShow(std::chrono::seconds(10), qgetenv("DESKTOP_STARTUP_ID"));
+    }
+    if (answer == SingleInstance::Answer::shown)
+        return 0;
+    // Running in another session, or not answering: there is no window to show here, and the user hears why.
     QGuiApplication app(argc, argv);
-    // Before the first window, the error window included.
+    ViewSetup::chooseSceneGraph(QProcessEnvironment::systemEnvironment());
+    QGuiApplication::setApplicationName(QStringLiteral("Tarnwick"));
+    return reportCannotStart(SingleInstance::refusalMessage(answer, dataFolder), app);
+}
+
+// Before the first window, the error window included.
+void setUpApplication(QGuiApplication &app)
+{
     ViewSetup::chooseSceneGraph(QProcessEnvironment::systemEnvironment());
     QGuiApplication::setApplicationName(QStringLiteral("Tarnwick"));
     QGuiApplication::setDesktopFileName(AppIdentity::bundleID());
@@ -191,182 +185,261 @@ int main(int argc, char *argv[])
     std::ignore = QtTranslations::install(app);
     // Closing the launcher window leaves supervision running.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    const QStringList arguments = QGuiApplication::arguments();
+}
+
+// The file `--screenshot` names; empty without the option.
+QString screenshotPathArgument(const QStringList &arguments)
+{
     const qsizetype screenshotOption = arguments.indexOf(QStringLiteral("--screenshot"));
-    const QString screenshotPath = screenshotOption >= 0 ? arguments.value(screenshotOption + 1) : QString();
+    return screenshotOption >= 0 ? arguments.value(screenshotOption + 1) : QString();
+}
 
-    // SIGTERM and SIGINT end the program at once, and normally.
-    TerminationSignals terminationSignals;
-    QObject::connect(&terminationSignals, &TerminationSignals::received, &app, [] { QGuiApplication::exit(0); });
-
-    // fontconfig's set-up and the font list take tens of milliseconds; they are made here on a worker while the
-    // store opens and the window's QML loads, instead of on this thread at the window's first text.
+// fontconfig's set-up and the font list take tens of milliseconds; they are made here on a worker while the store
+// opens and the window's QML loads, instead of on this thread at the window's first text.
+void warmUpFontsOnWorker()
+{
     QThreadPool::globalInstance()->start([] {
         const QFontMetricsF metrics(QGuiApplication::font());
         std::ignore = metrics.horizontalAdvance(QStringLiteral("Notes 全部应用"));
     });
+}
 
-    JsonFilePreferences preferences;
-    Theme::applyAppAppearance(preferences);
-
-    // The store opens before the launcher window shows: a store that cannot be opened shows its error window alone.
-    SystemClock clock;
-    AppState::StoreOpening store = AppState::openStore(clock, std::nullopt, false);
-    if (!store.store)
-        return reportStoreFailure(*store.error, store.storeFilePath, app);
-
-    // The launcher window shows at once, empty, before the QML engine is made; its content comes once the state is
-    // made and its QML is read.
-    std::unique_ptr<QQuickWindow> startWindow = TarnwickApp::makeWindow(preferences);
-    if (!screenshotPath.isEmpty())
-        FirstGridScreenshot::prepareWindow(*startWindow);
-    startWindow->show();
+// The launcher window shows at once, empty, before the QML engine is made; its content comes once the state is made
+// and its QML is read.
+std::unique_ptr<QQuickWindow> showEmptyWindow(const Preferences &preferences, bool forScreenshot)
+{
+    std::unique_ptr<QQuickWindow> window = TarnwickApp::makeWindow(preferences);
+    if (forScreenshot)
+        FirstGridScreenshot::prepareWindow(*window);
+    window->show();
     flushToDisplay();
     // Every window's icon, the error window's too; drawn once the launcher window's map request is out.
     QGuiApplication::setWindowIcon(TarnwickApp::programIcon());
-    auto madeEngine = std::make_unique<QQmlApplicationEngine>();
-    QQmlApplicationEngine &engine = *madeEngine;
+    return window;
+}
+
+// The modules are set up here, so that the engine's loader thread then reads the window's QML while the seams and the
+// state are made, without waiting on this thread for each import. The content's component belongs to the engine.
+QQmlComponent *startReadingContent(QQmlApplicationEngine &engine)
+{
     ViewSetup::prepareEngine(engine, nullptr);
-    // The modules are set up here, so that the engine's loader thread then reads the window's QML while the seams and
-    // the state are made, without waiting on this thread for each import.
     std::ignore = ViewSetup::importModules(engine);
-    auto *preloadedContent = new QQmlComponent(&engine, mainWindowContentUrl, QQmlComponent::Asynchronous, &engine);
+    return new QQmlComponent(&engine, mainWindowContentUrl, QQmlComponent::Asynchronous, &engine);
+}
 
-    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const QStringList roots = XdgEnvironment::applicationRoots(env);
-    const QStringList desktops = XdgEnvironment::currentDesktops(env);
-    const QStringList languages = QLocale::system().uiLanguages();
+// What the session's environment names: the application folders, the desktops and the languages.
+struct Environment
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QStringList roots = XdgEnvironment::applicationRoots(env);
+    QStringList desktops = XdgEnvironment::currentDesktops(env);
+    QStringList languages = QLocale::system().uiLanguages();
+};
 
-    LinuxTimerService timers(clock);
+// The seams of the Linux side come in four groups, made in this order and ended the other way round.
+
+// The timers, and the caret's blink on them.
+struct Timing
+{
+    LinuxTimerService timers;
     // The caret holds still a while after the last input, so an idle window draws nothing.
-    CaretBlink caretBlink(
-        QGuiApplication::styleHints()->cursorFlashTime(),
-        [](int ms) { QGuiApplication::styleHints()->setCursorFlashTime(ms); }, timers);
-    app.installEventFilter(&caretBlink);
+    CaretBlink caretBlink;
+
+    Timing(SystemClock &clock, QGuiApplication &app)
+        : timers(clock)
+        , caretBlink(
+              QGuiApplication::styleHints()->cursorFlashTime(),
+              [](int ms) { QGuiApplication::styleHints()->setCursorFlashTime(ms); }, timers)
+    {
+        app.installEventFilter(&caretBlink);
+    }
+};
+
+// The desktop's notifications, sleep and wake, the X display, and the app instances that run.
+struct DesktopSeams
+{
     DBusNotifications notifications;
-    Notifier notifier(notifications);
-    LogindSleepWake sleepWake(clock, timers);
+    Notifier notifier{notifications};
+    LogindSleepWake sleepWake;
     XcbDisplay display;
     // The main process of every app instance is watched, so that an app's end is known at once while the process
     // table is listed only now and then.
     PidfdExitWatch exitWatch;
-    LinuxAppInstances instances({}, QStringLiteral("/proc"), qint64(::getpid()));
-    if (exitWatch.isAvailable())
-        instances.setExitWatch(&exitWatch);
+    LinuxAppInstances instances{{}, QStringLiteral("/proc"), qint64(::getpid())};
+
+    DesktopSeams(SystemClock &clock, LinuxTimerService &timers)
+        : sleepWake(clock, timers)
+    {
+        if (exitWatch.isAvailable())
+            instances.setExitWatch(&exitWatch);
+    }
+};
+
+// The process table, the windows, and the running apps with their launches and ends.
+struct ProcessSeams
+{
     LinuxProcessTable processTable;
-    // Under Wayland the X server sees only the programs that run on it, so no window can be counted on to hide.
-    X11WindowList windowList(&display, X11WindowList::Options{
-        !XdgEnvironment::isWaylandSession(env), [&instances](const QString &instanceName, const QString &className) {
-            return instances.processForWindowClass(instanceName, className);
-        }});
-    LinuxRunningApps runningApps(instances, processTable, &windowList, &timers);
-    // The process table's counters are looked at on a thread of their own, so that an idle machine leaves this one
-    // asleep. With the exit watch, only a new pid is news to it.
-    ProcessTableWatch tableWatch(QStringLiteral("/proc"),
-                                 ProcessTableWatch::Pace{LinuxWorkspaceEvents::scanInterval,
-                                                         LinuxWorkspaceEvents::stillLookInterval,
-                                                         LinuxWorkspaceEvents::stillAfter},
-                                 exitWatch.isAvailable() ? ProcessTableWatch::Counters::lastPid
-                                                         : ProcessTableWatch::Counters::both);
-    LinuxWorkspaceEvents workspace(instances, timers, &display, &tableWatch);
-    // A blocked app's window that comes back from a taskbar meets the launch guard as a new window does.
-    windowList.setShownAgain([&workspace](qint64 ownerPid) { workspace.windowShownAgain(ownerPid); });
-    const auto forgetShownAgain = qScopeGuard([&windowList] { windowList.setShownAgain({}); });
-    EmbeddedProcessFamily processFamily(processTable);
+    X11WindowList windowList;
+    LinuxRunningApps runningApps;
+    ProcessTableWatch tableWatch;
+    LinuxWorkspaceEvents workspace;
+
+    ProcessSeams(DesktopSeams &desktop, LinuxTimerService &timers, const QProcessEnvironment &env)
+        // Under Wayland the X server sees only the programs that run on it, so no window can be counted on to hide.
+        : windowList(&desktop.display,
+                     X11WindowList::Options{!XdgEnvironment::isWaylandSession(env),
+                                            [&instances = desktop.instances](const QString &instanceName,
+                                                                             const QString &className) {
+                                                return instances.processForWindowClass(instanceName, className);
+                                            }})
+        , runningApps(desktop.instances, processTable, &windowList, &timers)
+        // The process table's counters are looked at on a thread of their own, so that an idle machine leaves this
+        // one asleep. With the exit watch, only a new pid is news to it.
+        , tableWatch(QStringLiteral("/proc"),
+                     ProcessTableWatch::Pace{LinuxWorkspaceEvents::scanInterval,
+                                             LinuxWorkspaceEvents::stillLookInterval, LinuxWorkspaceEvents::stillAfter},
+                     desktop.exitWatch.isAvailable() ? ProcessTableWatch::Counters::lastPid
+                                                     : ProcessTableWatch::Counters::both)
+        , workspace(desktop.instances, timers, &desktop.display, &tableWatch)
+    {
+        // A blocked app's window that comes back from a taskbar meets the launch guard as a new window does.
+        windowList.setShownAgain([this](qint64 ownerPid) { workspace.windowShownAgain(ownerPid); });
+    }
+    ~ProcessSeams() { windowList.setShownAgain({}); }
+    ProcessSeams(const ProcessSeams &) = delete;
+    ProcessSeams &operator=(const ProcessSeams &) = delete;
+};
+
+// The desktop's icon theme with the themes it inherits, then hicolor.
+PortableIconSource::Options iconSourceOptions(const Environment &environment, XcbDisplay &display)
+{
+    const QString iconTheme = DesktopIconTheme::choose(DesktopIconTheme::gather(
+        environment.env, environment.desktops, &display, &DesktopIconTheme::runProcess, QIcon::themeName()));
+    return PortableIconSource::Options{iconBaseFolders(environment.env), iconTheme, {}};
+}
+
+// Quitting, opening and pinning apps, reading them and their icons, the program's activation and its floating
+// windows.
+struct AppSeams
+{
+    EmbeddedProcessFamily processFamily;
     const EmbeddedAppRegistry embeddedApps;
-    AppProcessControl processControl(runningApps, processFamily, embeddedApps);
-    WorkspaceTerminator terminator(processControl);
-    // Opening an app that runs with a window on screen brings that window forward.
-    LinuxAppOpener opener(LinuxAppOpener::Options{
-        {}, {}, {}, [&runningApps](const QString &appPath) { return runningApps.activateWindowOfEntry(appPath); }});
-    GnomeFavouritesDockPinning dock(desktops, &GnomeFavouritesDockPinning::runProcess);
+    AppProcessControl processControl;
+    WorkspaceTerminator terminator;
+    LinuxAppOpener opener;
+    GnomeFavouritesDockPinning dock;
     LinuxFolderWatcher folderWatcher;
-    const PortableBundleReader bundleReader(DesktopEntryReader::Options{
-        roots, desktops, [env](const QString &program) { return XdgEnvironment::programExists(program, env); }});
-    // The desktop's icon theme with the themes it inherits, then hicolor.
-    const QString iconTheme = DesktopIconTheme::choose(
-        DesktopIconTheme::gather(env, desktops, &display, &DesktopIconTheme::runProcess, QIcon::themeName()));
-    const PortableIconSource iconSource(PortableIconSource::Options{iconBaseFolders(env), iconTheme, {}});
+    const PortableBundleReader bundleReader;
+    const PortableIconSource iconSource;
     GuiAppActivation activation;
     X11FloatingWindowSetup floatingSetup;
-    // The engine was made first; it goes here, after what is declared below and before the seams above.
-    const auto engineGoesHere = qScopeGuard([&madeEngine] { madeEngine.reset(); });
 
-    // Executors last: their destruction waits for running work, which may touch everything above.
-    ThreadPoolExecutor dockExecutor(1);
-    ThreadPoolExecutor scanExecutor(2);
-    ThreadPoolExecutor iconExecutor(2);
-    std::ignore = IconCache::setUpShared(iconSource, iconExecutor);
-    ViewSetup::addIconProvider(engine, IconCache::shared());
-    DesktopEntryIndex search(folderWatcher, timers, scanExecutor, languages);
-
-    std::function<void()> runningAppsKnown; // once the first entries have mapped the running processes
-    AppState::Seams seams{
-        clock,
-        timers,
-        preferences,
-        notifier,
-        sleepWake,
-        workspace,
-        runningApps,
-        windowList,
-        processFamily,
-        processControl,
-        terminator,
-        embeddedApps,
-        opener,
-        dock,
-        dockExecutor,
-        search,
-        bundleReader,
-        folderWatcher,
-        scanExecutor,
-        roots,
-        activation,
-        IconCache::shared(),
-        [] { return InstallStamp::ofRunningProgram(); },
-        [&engine, &floatingSetup](FocusSessionManager &manager, AppState &state) -> std::unique_ptr<QObject> {
-            return std::make_unique<FloatingTimerPanelController>(
-                manager, state,
-                [&engine, &floatingSetup](FloatingTimerPanelController &controller)
-                    -> std::unique_ptr<TimerPanelSurface> {
-                    return TimerPanelWindow::make(engine, controller.rows(), floatingSetup);
-                },
-                []() -> std::optional<QRect> {
-                    if (QScreen *screen = QGuiApplication::primaryScreen())
-                        return screen->availableGeometry();
-                    return std::nullopt;
-                });
-        },
-        [&timers, &engine, &floatingSetup] {
-            auto toast = std::make_unique<FloatingToastController>(
-                timers,
-                [&engine, &floatingSetup](FloatingToastController &controller) -> std::unique_ptr<QObject> {
-                    return FloatingWindowLoader::load(engine, toastWindowUrl,
-                                                      {{QStringLiteral("controller"),
-                                                        QVariant::fromValue(&controller)}},
-                                                      floatingSetup, true);
-                },
-                []() -> std::optional<QRect> {
-                    if (QScreen *screen = QGuiApplication::primaryScreen())
-                        return screen->availableGeometry();
-                    return std::nullopt;
-                });
-            return toast;
-        },
-        std::nullopt,
-        false,
-        [&runningAppsKnown](std::function<void()> known) { runningAppsKnown = std::move(known); },
-    };
-
-    AppState::CreateResult created = AppState::create(seams, std::move(store.store));
-    if (!created.state) {
-        startWindow.reset();
-        return reportStoreFailure(*created.error, created.storeFilePath, app);
+    AppSeams(ProcessSeams &processes, XcbDisplay &display, const Environment &environment)
+        : processFamily(processes.processTable)
+        , processControl(processes.runningApps, processFamily, embeddedApps)
+        , terminator(processControl)
+        // Opening an app that runs with a window on screen brings that window forward.
+        , opener(LinuxAppOpener::Options{{}, {}, {}, [&runningApps = processes.runningApps](const QString &appPath) {
+                                             return runningApps.activateWindowOfEntry(appPath);
+                                         }})
+        , dock(environment.desktops, &GnomeFavouritesDockPinning::runProcess)
+        , bundleReader(DesktopEntryReader::Options{
+              environment.roots, environment.desktops,
+              [env = environment.env](const QString &program) { return XdgEnvironment::programExists(program, env); }})
+        , iconSource(iconSourceOptions(environment, display))
+    {
     }
-    AppState &state = *created.state;
+};
 
-    // Processes map to apps through the entries of the scanned apps: read them after every publish, off this thread.
+// Their destruction waits for running work.
+struct Executors
+{
+    ThreadPoolExecutor dock{1};
+    ThreadPoolExecutor scan{2};
+    ThreadPoolExecutor icon{2};
+};
+
+std::optional<QRect> primaryScreenArea()
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        return screen->availableGeometry();
+    return std::nullopt;
+}
+
+AppState::TimerPanelFactory timerPanelFactory(QQmlApplicationEngine &engine, X11FloatingWindowSetup &floatingSetup)
+{
+    return [&engine, &floatingSetup](FocusSessionManager &manager, AppState &state) -> std::unique_ptr<QObject> {
+        return std::make_unique<FloatingTimerPanelController>(
+            manager, state,
+            [&engine, &floatingSetup](FloatingTimerPanelController &controller) -> std::unique_ptr<TimerPanelSurface> {
+                return TimerPanelWindow::make(engine, controller.rows(), floatingSetup);
+            },
+            &primaryScreenArea);
+    };
+}
+
+AppState::ToastFactory toastFactory(TimerService &timers, QQmlApplicationEngine &engine,
+                                    X11FloatingWindowSetup &floatingSetup)
+{
+    return [&timers, &engine, &floatingSetup] {
+        auto toast = std::make_unique<FloatingToastController>(
+            timers,
+            [&engine, &floatingSetup](FloatingToastController &controller) -> std::unique_ptr<QObject> {
+                return FloatingWindowLoader::load(engine, toastWindowUrl,
+                                                  {{QStringLiteral("controller"), QVariant::fromValue(&controller)}},
+                                                  floatingSetup, true);
+            },
+            &primaryScreenArea);
+        return toast;
+    };
+}
+
+// The state's seams: the Linux side, the program's floating windows on `engine`, and `runningAppsKnown` to run once
+// the first entries have mapped the running processes.
+AppState::Seams stateSeams(SystemClock &clock, Preferences &preferences, Timing &timing, DesktopSeams &desktop,
+                           ProcessSeams &processes, AppSeams &apps, Executors &executors, DesktopEntryIndex &search,
+                           const Environment &environment, QQmlApplicationEngine &engine,
+                           std::function<void()> &runningAppsKnown)
+{
+    return AppState::Seams{
+        .clock = clock,
+        .timers = timing.timers,
+        .preferences = preferences,
+        .notifier = desktop.notifier,
+        .sleepWake = desktop.sleepWake,
+        .workspace = processes.workspace,
+        .runningApps = processes.runningApps,
+        .windowList = processes.windowList,
+        .processFamily = apps.processFamily,
+        .processControl = apps.processControl,
+        .terminator = apps.terminator,
+        .embeddedApps = apps.embeddedApps,
+        .opener = apps.opener,
+        .dockPinning = apps.dock,
+        .dockExecutor = executors.dock,
+        .appSearch = search,
+        .bundleReader = apps.bundleReader,
+        .folderWatcher = apps.folderWatcher,
+        .scanExecutor = executors.scan,
+        .scanScopes = environment.roots,
+        .activation = apps.activation,
+        .iconCache = IconCache::shared(),
+        .installStamp = [] { return InstallStamp::ofRunningProgram(); },
+        .timerPanelFactory = timerPanelFactory(engine, apps.floatingSetup),
+        .toastFactory = toastFactory(timing.timers, engine, apps.floatingSetup),
+        .dataBaseFolder = std::nullopt,
+        .storeInMemory = false,
+        .whenRunningAppsKnown = [&runningAppsKnown](std::function<void()> known) {
+            runningAppsKnown = std::move(known);
+        },
+    };
+}
+
+// Processes map to apps through the entries of the scanned apps: read them after every publish, off this thread.
+// The first entries make the running apps known.
+void mapProcessesAfterEachScan(AppState &state, ThreadPoolExecutor &scanExecutor, LinuxAppInstances &instances,
+                               LinuxWorkspaceEvents &workspace, std::function<void()> &runningAppsKnown)
+{
     QObject::connect(&state.scanner(), &AppScanner::appsChanged, &state, [&] {
         const QList<AppInfo> apps = state.scanner().apps();
         scanExecutor.run<DesktopEntryLookup>(
@@ -379,6 +452,170 @@ int main(int argc, char *argv[])
                     known();
             });
     });
+}
+
+// The seams the window's views bind to, as its initial properties; the factory and the prompts are children of the
+// entry, so that they outlive the window that binds to them.
+void giveWindowItsModels(TarnwickApp &tarnwick, AppState &state, const MainViewController::Services &services,
+                         LinuxClipboard &clipboard, LinuxSystemSettings &systemSettings)
+{
+    auto *viewFactory = new MainViewFactory(services, &tarnwick);
+    auto *prompts = new LaunchPromptModels(state, clipboard, systemSettings, &tarnwick);
+    tarnwick.setWindowProperties({{QStringLiteral("state"), QVariant::fromValue(&state)},
+                                  {QStringLiteral("factory"), QVariant::fromValue(viewFactory)},
+                                  {QStringLiteral("prompts"), QVariant::fromValue(prompts)}});
+}
+
+// The first keystroke does not wait for the compose table. It is read once the window has drawn a frame after the
+// first list of apps, so that it holds back neither the content nor the tiles.
+void warmUpComposeAfterFirstApps(TarnwickApp &tarnwick, AppState &state)
+{
+    QObject::connect(&tarnwick, &TarnwickApp::mainWindowMade, &tarnwick, [&state](QQuickWindow *window) {
+        auto drawn = std::make_shared<QMetaObject::Connection>();
+        *drawn = QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [&state, window, drawn] {
+                if (!state.scanner().isInitialScanDone())
+                    return;
+                QObject::disconnect(*drawn);
+                X11ComposeWarmUp::warmUp(*window);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+// --screenshot FILE: a picture of the first grid once its first page's icons show, then the program ends. None without
+// a file.
+std::unique_ptr<FirstGridScreenshot> screenshotFirstGrid(const QString &path, AppState &state, TarnwickApp &tarnwick,
+                                                         QGuiApplication &app)
+{
+    if (path.isEmpty())
+        return nullptr;
+    auto screenshot = std::make_unique<FirstGridScreenshot>(state, IconCache::shared(), path);
+    QObject::connect(&tarnwick, &TarnwickApp::mainWindowMade, screenshot.get(), &FirstGridScreenshot::watch);
+    QObject::connect(screenshot.get(), &FirstGridScreenshot::finished, &app, [](bool ok, const QString &message) {
+        std::fprintf(ok ? stdout : stderr, "%s\n", qPrintable(message));
+        std::fflush(stdout);
+        QGuiApplication::exit(ok ? 0 : 1);
+    });
+    return screenshot;
+}
+
+// --report-start: a line on stdout at the frames a person waits for, for the start-up benchmark. None without it.
+std::unique_ptr<StartupReport> reportStartIfAsked(const QStringList &arguments, AppState &state, TarnwickApp &tarnwick)
+{
+    if (!arguments.contains(QStringLiteral("--report-start")))
+        return nullptr;
+    auto report = std::make_unique<StartupReport>(state);
+    QObject::connect(&tarnwick, &TarnwickApp::mainWindowMade, report.get(), &StartupReport::watch);
+    return report;
+}
+
+// A later start's launch feedback ends once the window it asked for is forward.
+void showWindowWhenAskedByLaterStart(SingleInstance &instance, TarnwickApp &tarnwick)
+{
+    QObject::connect(&instance, &SingleInstance::showRequested, &tarnwick, [&tarnwick](const QByteArray &startupId) {
+        if (QQuickWindow *window = tarnwick.mainWindow())
+            X11StartupNotification::adopt(*window, startupId);
+        tarnwick.showMainWindow();
+        if (QQuickWindow *window = tarnwick.mainWindow())
+            X11StartupNotification::complete(*window, startupId);
+    });
+    std::ignore = instance.listen();
+}
+
+// The window gets its content once its QML is read; until then the event loop runs, so the first list of apps can be
+// published before the content is made, and the content's first frame shows tiles. False when the content, read
+// already, could not be made.
+bool finishStartOnceContentIsRead(QQmlComponent *preloadedContent, TarnwickApp &tarnwick)
+{
+    const auto finishStart = [&tarnwick] {
+        if (tarnwick.finishStart())
+            return true;
+        std::fprintf(stderr, "tarnwick: %s\n", qPrintable(tarnwick.windowError()));
+        return false;
+    };
+    if (!preloadedContent->isLoading()) {
+        delete preloadedContent;
+        return finishStart();
+    }
+    QObject::connect(preloadedContent, &QQmlComponent::statusChanged, &tarnwick, [preloadedContent, finishStart] {
+        if (preloadedContent->isLoading())
+            return;
+        preloadedContent->deleteLater();
+        if (!finishStart())
+            QGuiApplication::exit(1);
+    });
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (screenshotLacksFile(argc, argv)) {
+        std::fprintf(stderr, "tarnwick: --screenshot needs a file name\n");
+        return 2;
+    }
+    // One program per user: the lock is taken before the store opens; a later start shows the running one's window.
+    // A later start asks before it loads the display's plugin, connects to the X server or reads a font.
+    const QString dataFolder = DataLocation::dataFolder();
+    QDir().mkpath(dataFolder);
+    const QString socketPath =
+        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/tarnwick.socket");
+    SingleInstance instance(dataFolder + QStringLiteral("/Tarnwick.lock"), socketPath);
+    if (instance.claim() == SingleInstance::Claim::another)
+        return answerAsLaterStart(instance, dataFolder, argc, argv);
+
+    QGuiApplication app(argc, argv);
+    setUpApplication(app);
+    const QStringList arguments = QGuiApplication::arguments();
+    const QString screenshotPath = screenshotPathArgument(arguments);
+
+    // SIGTERM and SIGINT end the program at once, and normally.
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &app, [] { QGuiApplication::exit(0); });
+    warmUpFontsOnWorker();
+
+    JsonFilePreferences preferences;
+    Theme::applyAppAppearance(preferences);
+
+    // The store opens before the launcher window shows: a store that cannot be opened shows its error window alone.
+    SystemClock clock;
+    AppState::StoreOpening store = AppState::openStore(clock, std::nullopt, false);
+    if (!store.store)
+        return reportStoreFailure(*store.error, store.storeFilePath, app);
+
+    std::unique_ptr<QQuickWindow> startWindow = showEmptyWindow(preferences, !screenshotPath.isEmpty());
+    auto madeEngine = std::make_unique<QQmlApplicationEngine>();
+    QQmlApplicationEngine &engine = *madeEngine;
+    QQmlComponent *preloadedContent = startReadingContent(engine);
+
+    const Environment environment;
+    Timing timing(clock, app);
+    DesktopSeams desktop(clock, timing.timers);
+    ProcessSeams processes(desktop, timing.timers, environment.env);
+    AppSeams apps(processes, desktop.display, environment);
+    // The engine was made first; it goes here, after what is declared below and before the seams above.
+    const auto engineGoesHere = qScopeGuard([&madeEngine] { madeEngine.reset(); });
+
+    // Executors last: their destruction waits for running work, which may touch everything above.
+    Executors executors;
+    std::ignore = IconCache::setUpShared(apps.iconSource, executors.icon);
+    ViewSetup::addIconProvider(engine, IconCache::shared());
+    DesktopEntryIndex search(apps.folderWatcher, timing.timers, executors.scan, environment.languages);
+
+    std::function<void()> runningAppsKnown; // once the first entries have mapped the running processes
+    AppState::Seams seams = stateSeams(clock, preferences, timing, desktop, processes, apps, executors, search,
+                                       environment, engine, runningAppsKnown);
+
+    AppState::CreateResult created = AppState::create(seams, std::move(store.store));
+    if (!created.state) {
+        startWindow.reset();
+        return reportStoreFailure(*created.error, created.storeFilePath, app);
+    }
+    AppState &state = *created.state;
+    mapProcessesAfterEachScan(state, executors.scan, desktop.instances, processes.workspace, runningAppsKnown);
 
     // The tiles' right-click menu for both grids, made before the window that binds to it; "在文件管理器中显示" goes to the
     // desktop's file manager.
@@ -395,79 +632,25 @@ int main(int argc, char *argv[])
     };
     TarnwickApp tarnwick(state, engine, mainWindowContentUrl, [] { QGuiApplication::exit(0); });
     tarnwick.adoptWindow(std::move(startWindow));
-    // A child of the entry, so that it outlives the window that binds to it.
-    auto *viewFactory = new MainViewFactory(
-        MainViewController::Services{state, activation, timers, clock, &IconCache::shared(), {},
-                                     [&tarnwick] { tarnwick.delegate().requestQuit(); }, &contextMenu},
-        &tarnwick);
-    auto *prompts = new LaunchPromptModels(state, clipboard, systemSettings, &tarnwick);
-    tarnwick.setWindowProperties({{QStringLiteral("state"), QVariant::fromValue(&state)},
-                                  {QStringLiteral("factory"), QVariant::fromValue(viewFactory)},
-                                  {QStringLiteral("prompts"), QVariant::fromValue(prompts)}});
-    QObject::connect(&tarnwick, &TarnwickApp::mainWindowMade, &activation, &GuiAppActivation::setMainWindow);
-    // The first keystroke does not wait for the compose table. It is read once the window has drawn a frame after the
-    // first list of apps, so that it holds back neither the content nor the tiles.
-    QObject::connect(&tarnwick, &TarnwickApp::mainWindowMade, &tarnwick, [&state](QQuickWindow *window) {
-        auto drawn = std::make_shared<QMetaObject::Connection>();
-        *drawn = QObject::connect(
-            window, &QQuickWindow::frameSwapped, window,
-            [&state, window, drawn] {
-                if (!state.scanner().isInitialScanDone())
-                    return;
-                QObject::disconnect(*drawn);
-                X11ComposeWarmUp::warmUp(*window);
-            },
-            Qt::QueuedConnection);
-    });
-
-    // --screenshot FILE: a picture of the first grid once its first page's icons show, then the program ends.
-    std::unique_ptr<FirstGridScreenshot> screenshot;
-    if (!screenshotPath.isEmpty()) {
-        screenshot = std::make_unique<FirstGridScreenshot>(state, IconCache::shared(), screenshotPath);
-        QObject::connect(&tarnwick, &TarnwickApp::mainWindowMade, screenshot.get(), &FirstGridScreenshot::watch);
-        QObject::connect(screenshot.get(), &FirstGridScreenshot::finished, &app, [](bool ok, const QString &message) {
-            std::fprintf(ok ? stdout : stderr, "%s\n", qPrintable(message));
-            std::fflush(stdout);
-            QGuiApplication::exit(ok ? 0 : 1);
-        });
-    }
-    // --report-start: a line on stdout at the frames a person waits for, for the start-up benchmark.
-    std::unique_ptr<StartupReport> report;
-    if (arguments.contains(QStringLiteral("--report-start"))) {
-        report = std::make_unique<StartupReport>(state);
-        QObject::connect(&tarnwick, &TarnwickApp::mainWindowMade, report.get(), &StartupReport::watch);
-    }
-    // A later start's launch feedback ends once the window it asked for is forward.
-    QObject::connect(&instance, &SingleInstance::showRequested, &tarnwick, [&tarnwick](const QByteArray &startupId) {
-        if (QQuickWindow *window = tarnwick.mainWindow())
-            X11StartupNotification::adopt(*window, startupId);
-        tarnwick.showMainWindow();
-        if (QQuickWindow *window = tarnwick.mainWindow())
-            X11StartupNotification::complete(*window, startupId);
-    });
-    std::ignore = instance.listen();
-
-    // The window gets its content once its QML is read; until then the event loop runs, so the first list of apps can
-    // be published before the content is made, and the content's first frame shows tiles.
-    const auto finishStart = [&tarnwick] {
-        if (tarnwick.finishStart())
-            return true;
-        std::fprintf(stderr, "tarnwick: %s\n", qPrintable(tarnwick.windowError()));
-        return false;
-    };
-    if (!preloadedContent->isLoading()) {
-        delete preloadedContent;
-        if (!finishStart())
-            return 1;
-    } else {
-        QObject::connect(preloadedContent, &QQmlComponent::statusChanged, &tarnwick, [preloadedContent, finishStart] {
-            if (preloadedContent->isLoading())
-                return;
-            preloadedContent->deleteLater();
-            if (!finishStart())
-                QGuiApplication::exit(1);
-        });
-    }
+    giveWindowItsModels(tarnwick, state,
+                        MainViewController::Services{
+                            .state = state,
+                            .activation = apps.activation,
+                            .timers = timing.timers,
+                            .clock = clock,
+                            .icons = &IconCache::shared(),
+                            .iconUrl = {},
+                            .requestQuit = [&tarnwick] { tarnwick.delegate().requestQuit(); },
+                            .contextMenu = &contextMenu,
+                        },
+                        clipboard, systemSettings);
+    QObject::connect(&tarnwick, &TarnwickApp::mainWindowMade, &apps.activation, &GuiAppActivation::setMainWindow);
+    warmUpComposeAfterFirstApps(tarnwick, state);
+    const std::unique_ptr<FirstGridScreenshot> screenshot = screenshotFirstGrid(screenshotPath, state, tarnwick, app);
+    const std::unique_ptr<StartupReport> report = reportStartIfAsked(arguments, state, tarnwick);
+    showWindowWhenAskedByLaterStart(instance, tarnwick);
+    if (!finishStartOnceContentIsRead(preloadedContent, tarnwick))
+        return 1;
 
     return app.exec();
 }

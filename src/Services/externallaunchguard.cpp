@@ -7,23 +7,19 @@
 #include "sleepwake.h"
 #include "workspaceevents.h"
 
-ExternalLaunchGuard::ExternalLaunchGuard(Clock &clock, TimerService &timers, WorkspaceEvents &workspace,
-                                         SleepWake &sleepWake, AppProcessControl &control,
-                                         RunningApps &runningApps, const EmbeddedAppRegistry &registry,
-                                         RulesProvider rulesProvider,
-                                         BlockedProvider blockedProvider, PromptBlockedLaunch promptBlockedLaunch,
-                                         CalendarProvider calendarProvider, bool checkAtOnce, QObject *parent)
+ExternalLaunchGuard::ExternalLaunchGuard(Seams seams, QObject *parent)
     : QObject(parent)
-    , m_clock(clock)
-    , m_timers(timers)
-    , m_control(control)
-    , m_runningApps(runningApps)
-    , m_registry(registry)
-    , m_rulesProvider(std::move(rulesProvider))
-    , m_blockedProvider(std::move(blockedProvider))
-    , m_promptBlockedLaunch(std::move(promptBlockedLaunch))
-    , m_calendarProvider(std::move(calendarProvider))
+    , m_clock(seams.clock)
+    , m_timers(seams.timers)
+    , m_control(seams.control)
+    , m_runningApps(seams.runningApps)
+    , m_registry(seams.registry)
+    , m_rulesProvider(std::move(seams.rulesProvider))
+    , m_blockedProvider(std::move(seams.blockedProvider))
+    , m_promptBlockedLaunch(std::move(seams.promptBlockedLaunch))
+    , m_calendarProvider(std::move(seams.calendarProvider))
 {
+    WorkspaceEvents &workspace = seams.workspace;
     connect(&workspace, &WorkspaceEvents::didLaunch, this,
             [this](const RunningApp &app) { eventSuppressIfNeeded(app, Event::launch); });
     connect(&workspace, &WorkspaceEvents::didActivate, this,
@@ -32,7 +28,7 @@ ExternalLaunchGuard::ExternalLaunchGuard(Clock &clock, TimerService &timers, Wor
             [this](const RunningApp &app) { eventSuppressIfNeeded(app, Event::shown); });
     connect(&workspace, &WorkspaceEvents::didTerminate, this,
             [this](const RunningApp &app) { m_windowSearches.erase(app.instanceID); });
-    connect(&sleepWake, &SleepWake::didWake, this, [this](Instant) {
+    connect(&seams.sleepWake, &SleepWake::didWake, this, [this](Instant) {
         sweepRunningBlocked();
         scheduleNextWindowSweep();
     });
@@ -42,7 +38,7 @@ ExternalLaunchGuard::ExternalLaunchGuard(Clock &clock, TimerService &timers, Wor
         sweepRunningBlocked();
         scheduleNextWindowSweep();
     });
-    if (!checkAtOnce)
+    if (!seams.checkAtOnce)
         return;
     sweepRunningBlocked();
     scheduleNextWindowSweep();

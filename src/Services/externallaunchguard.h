@@ -44,16 +44,28 @@ public:
     static constexpr Duration lateLimit = 120s;
     static constexpr Duration windowSearch = 1s;
 
+    // What the guard watches and acts through, and what it asks of its owner. `rulesProvider` gives the restriction
+    // rules alone; `blockedProvider` every kind of block. Unset providers read as empty, an unset prompt does nothing.
+    struct Seams
+    {
+        Clock &clock;
+        TimerService &timers;
+        WorkspaceEvents &workspace;
+        SleepWake &sleepWake;
+        AppProcessControl &control;
+        RunningApps &runningApps;
+        const EmbeddedAppRegistry &registry;
+        RulesProvider rulesProvider{};
+        BlockedProvider blockedProvider{};
+        PromptBlockedLaunch promptBlockedLaunch{};
+        CalendarProvider calendarProvider = &ScheduleCalendar::system;
+        // False: the owner runs the first sweep and window check once the running apps are known.
+        bool checkAtOnce = true;
+    };
+
     // Registers for launch, activation, new windows and wake, then sweeps and arms the next window check (unless
-    // `checkAtOnce` is false: the owner then runs the pair once the running apps are known). `rulesProvider` gives
-    // the restriction rules alone; `blockedProvider` every kind of block. Unset providers read as empty, an unset
-    // prompt does nothing.
-    ExternalLaunchGuard(Clock &clock, TimerService &timers, WorkspaceEvents &workspace, SleepWake &sleepWake,
-                        AppProcessControl &control, RunningApps &runningApps, const EmbeddedAppRegistry &registry,
-                        RulesProvider rulesProvider,
-                        BlockedProvider blockedProvider, PromptBlockedLaunch promptBlockedLaunch,
-                        CalendarProvider calendarProvider = &ScheduleCalendar::system, bool checkAtOnce = true,
-                        QObject *parent = nullptr);
+    // `checkAtOnce` is false).
+    explicit ExternalLaunchGuard(Seams seams, QObject *parent = nullptr);
     ~ExternalLaunchGuard() override;
 
     // Callers run these two together, in this order, after they change restriction rules.

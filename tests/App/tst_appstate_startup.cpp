@@ -103,42 +103,45 @@ void TestAppStateStartup::stepsInOrder()
             log.add(u"expired override dropped"_qs);
     });
     f.runningApps.launch(video, u"Video"_qs);
-    AppState::Seams recorded{f.clock,
-                             f.clock,
-                             f.preferences,
-                             notifier,
-                             f.sleepWake,
-                             f.runningApps,
-                             f.runningApps,
-                             f.windows,
-                             f.processFamily,
-                             f.processControl,
-                             f.terminator,
-                             f.embeddedApps,
-                             f.opener,
-                             f.dock,
-                             f.dockExecutor,
-                             search,
-                             f.bundles,
-                             f.folderWatcher,
-                             f.scanExecutor,
-                             {},
-                             f.activation,
-                             f.iconCache,
-                             [] { return u"stamp"_qs; },
-                             [&](FocusSessionManager &, AppState &state) {
-                                 log.add(u"timer panel made"_qs);
-                                 // Everything before the panel is done by now.
-                                 if (state.supervisionStatus().activeCount == 1 && !state.graceOverrides().isEmpty())
-                                     log.add(u"status and overrides ready"_qs);
-                                 if (f.runningApps.requests().contains(u"terminate %1 %2"_qs.arg(video).arg(
-                                         f.runningApps.runningApps(video).first().pid)))
-                                     log.add(u"guard quit the blocked app"_qs);
-                                 return std::make_unique<QObject>();
-                             },
-                             {},
-                             f.dataDir.path(),
-                             false};
+    AppState::Seams recorded{
+        .clock = f.clock,
+        .timers = f.clock,
+        .preferences = f.preferences,
+        .notifier = notifier,
+        .sleepWake = f.sleepWake,
+        .workspace = f.runningApps,
+        .runningApps = f.runningApps,
+        .windowList = f.windows,
+        .processFamily = f.processFamily,
+        .processControl = f.processControl,
+        .terminator = f.terminator,
+        .embeddedApps = f.embeddedApps,
+        .opener = f.opener,
+        .dockPinning = f.dock,
+        .dockExecutor = f.dockExecutor,
+        .appSearch = search,
+        .bundleReader = f.bundles,
+        .folderWatcher = f.folderWatcher,
+        .scanExecutor = f.scanExecutor,
+        .scanScopes = {},
+        .activation = f.activation,
+        .iconCache = f.iconCache,
+        .installStamp = [] { return u"stamp"_qs; },
+        .timerPanelFactory =
+            [&](FocusSessionManager &, AppState &state) {
+                log.add(u"timer panel made"_qs);
+                // Everything before the panel is done by now.
+                if (state.supervisionStatus().activeCount == 1 && !state.graceOverrides().isEmpty())
+                    log.add(u"status and overrides ready"_qs);
+                if (f.runningApps.requests().contains(
+                        u"terminate %1 %2"_qs.arg(video).arg(f.runningApps.runningApps(video).first().pid)))
+                    log.add(u"guard quit the blocked app"_qs);
+                return std::make_unique<QObject>();
+            },
+        .toastFactory = {},
+        .dataBaseFolder = f.dataDir.path(),
+        .storeInMemory = false,
+    };
 
     AppState::CreateResult result = AppState::create(recorded);
     QVERIFY(result.state);

@@ -54,10 +54,19 @@ struct Rig
 
     void start()
     {
-        guard = std::make_unique<ExternalLaunchGuard>(
-            clock, clock, apps, power, control, apps, registry, [this] { return rules; },
-            [this](Instant t) { return blockedAt(t); }, [this](const QString &id) { prompts.append(id); },
-            [] { return ScheduleCalendar(QTimeZone::utc()); });
+        guard = std::make_unique<ExternalLaunchGuard>(ExternalLaunchGuard::Seams{
+            .clock = clock,
+            .timers = clock,
+            .workspace = apps,
+            .sleepWake = power,
+            .control = control,
+            .runningApps = apps,
+            .registry = registry,
+            .rulesProvider = [this] { return rules; },
+            .blockedProvider = [this](Instant t) { return blockedAt(t); },
+            .promptBlockedLaunch = [this](const QString &id) { prompts.append(id); },
+            .calendarProvider = [] { return ScheduleCalendar(QTimeZone::utc()); },
+        });
     }
 
     [[nodiscard]] QStringList takeRequests()
@@ -360,14 +369,35 @@ void TestExternalLaunchGuard::unsetPromptStillHides()
     FakeProcessTable processes;
     EmbeddedProcessFamily family(processes);
     AppProcessControl control(apps, family, registry);
-    ExternalLaunchGuard unset(clock, clock, apps, power, control, apps, registry, {}, {}, {},
-                              [] { return ScheduleCalendar(QTimeZone::utc()); });
+    ExternalLaunchGuard unset({
+        .clock = clock,
+        .timers = clock,
+        .workspace = apps,
+        .sleepWake = power,
+        .control = control,
+        .runningApps = apps,
+        .registry = registry,
+        .rulesProvider = {},
+        .blockedProvider = {},
+        .promptBlockedLaunch = {},
+        .calendarProvider = [] { return ScheduleCalendar(QTimeZone::utc()); },
+    });
     apps.launch(videoID, {}, 2000);
     QCOMPARE(apps.requests(), nothing); // no blocked provider: nothing is blocked
 
-    ExternalLaunchGuard noPrompt(clock, clock, apps, power, control, apps, registry, {},
-                                 [](Instant) { return QSet<QString>{videoID}; }, {},
-                                 [] { return ScheduleCalendar(QTimeZone::utc()); });
+    ExternalLaunchGuard noPrompt({
+        .clock = clock,
+        .timers = clock,
+        .workspace = apps,
+        .sleepWake = power,
+        .control = control,
+        .runningApps = apps,
+        .registry = registry,
+        .rulesProvider = {},
+        .blockedProvider = [](Instant) { return QSet<QString>{videoID}; },
+        .promptBlockedLaunch = {},
+        .calendarProvider = [] { return ScheduleCalendar(QTimeZone::utc()); },
+    });
     apps.clearRequests();
     apps.launch(videoID, {}, 2001);
     QCOMPARE(apps.requests(), (QStringList{u"hide org.example.Video 2000"_qs, u"hide org.example.Video 2001"_qs}));
@@ -493,9 +523,20 @@ void TestExternalLaunchGuard::aGuardToldToWaitSweepsOnlyWhenAsked()
     rig.blocked = {videoID};
     rig.apps.launch(videoID, {}, 2000);
     rig.apps.clearRequests();
-    ExternalLaunchGuard guard(
-        rig.clock, rig.clock, rig.apps, rig.power, rig.control, rig.apps, rig.registry, {},
-        [&rig](Instant t) { return rig.blockedAt(t); }, {}, [] { return ScheduleCalendar(QTimeZone::utc()); }, false);
+    ExternalLaunchGuard guard({
+        .clock = rig.clock,
+        .timers = rig.clock,
+        .workspace = rig.apps,
+        .sleepWake = rig.power,
+        .control = rig.control,
+        .runningApps = rig.apps,
+        .registry = rig.registry,
+        .rulesProvider = {},
+        .blockedProvider = [&rig](Instant t) { return rig.blockedAt(t); },
+        .promptBlockedLaunch = {},
+        .calendarProvider = [] { return ScheduleCalendar(QTimeZone::utc()); },
+        .checkAtOnce = false,
+    });
     QCOMPARE(rig.takeRequests(), nothing);
     guard.sweepRunningBlocked();
     QCOMPARE(rig.takeRequests(),

@@ -94,36 +94,37 @@ struct AppStateFixture
     [[nodiscard]] AppState::Seams seams()
     {
         return AppState::Seams{
-            *readings,
-            clock,
-            preferences,
-            notifier,
-            sleepWake,
-            runningApps,
-            runningApps,
-            windows,
-            processFamily,
-            processControl,
-            terminator,
-            embeddedApps,
-            opener,
-            dock,
-            dockExecutor,
-            search,
-            bundles,
-            folderWatcher,
-            scanExecutor,
-            {},
-            activation,
-            iconCache,
-            [this] { return installStamp; },
-            [this](FocusSessionManager &, AppState &) {
-                ++timerPanelsMade;
-                return std::make_unique<QObject>();
-            },
-            [this] { return std::make_unique<FloatingToastController>(clock); },
-            dataDir.path(),
-            storeInMemory,
+            .clock = *readings,
+            .timers = clock,
+            .preferences = preferences,
+            .notifier = notifier,
+            .sleepWake = sleepWake,
+            .workspace = runningApps,
+            .runningApps = runningApps,
+            .windowList = windows,
+            .processFamily = processFamily,
+            .processControl = processControl,
+            .terminator = terminator,
+            .embeddedApps = embeddedApps,
+            .opener = opener,
+            .dockPinning = dock,
+            .dockExecutor = dockExecutor,
+            .appSearch = search,
+            .bundleReader = bundles,
+            .folderWatcher = folderWatcher,
+            .scanExecutor = scanExecutor,
+            .scanScopes = {},
+            .activation = activation,
+            .iconCache = iconCache,
+            .installStamp = [this] { return installStamp; },
+            .timerPanelFactory =
+                [this](FocusSessionManager &, AppState &) {
+                    ++timerPanelsMade;
+                    return std::make_unique<QObject>();
+                },
+            .toastFactory = [this] { return std::make_unique<FloatingToastController>(clock); },
+            .dataBaseFolder = dataDir.path(),
+            .storeInMemory = storeInMemory,
         };
     }
 

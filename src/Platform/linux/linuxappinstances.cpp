@@ -6,6 +6,18 @@
 
 #include <algorithm>
 
+namespace {
+
+// Oldest first; the pid breaks ties of one clock tick.
+void sortByStart(QList<ProcessFacts> &processes)
+{
+    std::stable_sort(processes.begin(), processes.end(), [](const ProcessFacts &a, const ProcessFacts &b) {
+        return a.startTime != b.startTime ? a.startTime < b.startTime : a.pid < b.pid;
+    });
+}
+
+} // namespace
+
 LinuxAppInstances::LinuxAppInstances(DesktopEntryLookup entries, QString procRoot, qint64 ownPid)
     : m_entries(std::move(entries))
     , m_root(std::move(procRoot))
@@ -46,9 +58,7 @@ void LinuxAppInstances::mapUnmappedAgain()
     }
     // Processes in a launcher's unit always map, so every unmapped one had its GIO variables read.
     const auto mapped = AppInstanceMapping::mapAll(unmapped, m_entries, knownFacts, known);
-    std::stable_sort(unmapped.begin(), unmapped.end(), [](const ProcessFacts &a, const ProcessFacts &b) {
-        return a.startTime != b.startTime ? a.startTime < b.startTime : a.pid < b.pid;
-    });
+    sortByStart(unmapped);
     QList<QString> newInstances; // not reported: they ran before
     QSet<QString> joined;
     for (const auto &f : std::as_const(unmapped)) {
@@ -86,30 +96,47 @@ LinuxAppInstances::Changes LinuxAppInstances::refresh(Listing when)
     changes.terminated = std::exchange(m_endedMeanwhile, {});
     if (m_exitWatch)
         takeEndedProcesses(changes.terminated);
-    // The counters are read before the table, so that whatever starts or ends meanwhile moves them for the next scan.
-    const auto marks = m_marksReader.read();
-    m_tableMoved = !marks || !m_lastMarks
-                   || (m_exitWatch ? marks->lastPid != m_lastMarks->lastPid : *marks != *m_lastMarks);
-    m_lastMarks = marks;
     QList<Fresh> fresh;
-    if (needsListing(when, marks)) {
-        if (!listTable(marks, fresh, changes.terminated))
-            return changes; // no /proc at all, not a machine without processes
-    } else {
-        ++m_scansSinceListing;
-        lookAtNewPids(marks->lastPid, fresh, changes.terminated);
-    }
+    if (!findFresh(when, fresh, changes.terminated))
+        return changes; // no /proc at all, not a machine without processes
     QHash<qint64, Process> reread; // read again after an exec; they leave their instance only once mapped anew
     recheckUnsettled(fresh, reread);
     if (fresh.isEmpty())
         return changes;
 
-    QList<ProcessFacts> freshFacts;
-    QHash<qint64, quint64> inodes;
-    QSet<qint64> forkedWithoutExec;
-    for (const Fresh &entry : std::as_const(fresh)) {
+    FreshReading reading = readFresh(fresh);
+    const auto mapped = mapFresh(reading.facts);
+    sortByStart(reading.facts);
+    const Touched touched = addFresh(reading, mapped, reread, changes.terminated);
+    updateTouched(touched, changes);
+
+    if (!m_started) {
+        m_started = true;
+        changes = {};
+    }
+    return changes;
+}
+
+bool LinuxAppInstances::findFresh(Listing when, QList<Fresh> &fresh, QList<RunningApp> &terminated)
+{
+    // The counters are read before the table, so that whatever starts or ends meanwhile moves them for the next scan.
+    const auto marks = m_marksReader.read();
+    m_tableMoved = !marks || !m_lastMarks
+                   || (m_exitWatch ? marks->lastPid != m_lastMarks->lastPid : *marks != *m_lastMarks);
+    m_lastMarks = marks;
+    if (needsListing(when, marks))
+        return listTable(marks, fresh, terminated);
+    ++m_scansSinceListing;
+    lookAtNewPids(marks->lastPid, fresh, terminated);
+    return true;
+}
+
+LinuxAppInstances::FreshReading LinuxAppInstances::readFresh(const QList<Fresh> &fresh)
+{
+    FreshReading reading;
+    for (const Fresh &entry : fresh) {
         const qint64 pid = entry.pid;
-        inodes.insert(pid, entry.inode);
+        reading.inodes.insert(pid, entry.inode);
         ++m_processesRead;
         const auto stat = entry.stat ? entry.stat : ProcFs::readStat(m_root, pid);
         if (!stat || stat->isThread)
@@ -119,46 +146,51 @@ LinuxAppInstances::Changes LinuxAppInstances::refresh(Listing when)
         // exec a process shows the environment its parent was started with, which cannot name it: they are read
         // once it has exec'd.
         if (stat->forkedWithoutExec)
-            forkedWithoutExec.insert(pid);
+            reading.forkedWithoutExec.insert(pid);
         else if (!AppInstanceMapping::appUnitOfCgroup(facts.cgroupPath))
             ProcFs::readLaunchEnvironment(m_root, facts);
         if (m_entries.isSharedExecutable(facts.executable))
             ProcFs::readCommandLine(m_root, facts);
-        freshFacts.append(std::move(facts));
+        reading.facts.append(std::move(facts));
     }
+    return reading;
+}
+
+QHash<qint64, AppInstanceMapping::Membership> LinuxAppInstances::mapFresh(const QList<ProcessFacts> &freshFacts) const
+{
     QHash<qint64, ProcessFacts> knownFacts;
     QHash<qint64, AppInstanceMapping::Membership> known;
-    // The program is an instance of its own, whatever unit or terminal it was started in, so that the instance it
-    // sits in stays an ordinary app and nothing that acts on that app reaches the program.
-    for (const auto &f : std::as_const(freshFacts)) {
+    for (const auto &f : freshFacts) {
+        // The program is an instance of its own, whatever unit or terminal it was started in, so that the instance it
+        // sits in stays an ordinary app and nothing that acts on that app reaches the program.
         if (f.pid == m_ownPid)
             known.insert(f.pid, {AppIdentity::bundleID(), u"own"_qs, AppInstanceMapping::Source::launchedEntry, f.pid});
-    }
-    // Only the parents of the new processes matter to the mapping.
-    for (const auto &f : std::as_const(freshFacts)) {
+        // Only the parents of the new processes matter to the mapping. A fresh process is not among the known ones,
+        // so the two kinds of entry never meet.
         if (const auto it = m_processes.constFind(f.parentPid); it != m_processes.cend()) {
             knownFacts.insert(f.parentPid, it->facts);
             if (it->membership)
                 known.insert(f.parentPid, *it->membership);
         }
     }
-    const auto mapped = AppInstanceMapping::mapAll(freshFacts, m_entries, knownFacts, known);
+    return AppInstanceMapping::mapAll(freshFacts, m_entries, knownFacts, known);
+}
 
-    std::stable_sort(freshFacts.begin(), freshFacts.end(), [](const ProcessFacts &a, const ProcessFacts &b) {
-        return a.startTime != b.startTime ? a.startTime < b.startTime : a.pid < b.pid;
-    });
-    QList<QString> newInstances;
-    QSet<QString> joined;
-    for (const auto &f : std::as_const(freshFacts)) {
+LinuxAppInstances::Touched LinuxAppInstances::addFresh(const FreshReading &reading,
+                                                       const QHash<qint64, AppInstanceMapping::Membership> &mapped,
+                                                       QHash<qint64, Process> &reread, QList<RunningApp> &terminated)
+{
+    Touched touched;
+    for (const auto &f : reading.facts) {
         Process p;
-        p.inode = inodes.value(f.pid);
+        p.inode = reading.inodes.value(f.pid);
         p.listedIn = m_scan;
         p.facts = f;
         if (const auto it = mapped.constFind(f.pid); it != mapped.cend())
             p.membership = *it;
         p.readInScan = m_refreshes;
         if (m_started && f.pid != m_ownPid && !f.executable.isEmpty()
-            && (forkedWithoutExec.contains(f.pid) || (!p.membership && isWrapper(f.executable)))) {
+            && (reading.forkedWithoutExec.contains(f.pid) || (!p.membership && isWrapper(f.executable)))) {
             m_unsettled.append(f.pid);
         }
         m_processes.insert(f.pid, p);
@@ -166,36 +198,35 @@ LinuxAppInstances::Changes LinuxAppInstances::refresh(Listing when)
         if (const auto old = reread.constFind(f.pid); old != reread.cend()) {
             stays = old->membership && p.membership && old->membership->instanceID == p.membership->instanceID;
             if (!stays)
-                removeMember(f.pid, *old, changes.terminated);
+                removeMember(f.pid, *old, terminated);
             reread.erase(old);
         }
         if (p.membership) {
             if (!stays)
-                addMember(p.membership->instanceID, f.pid, *p.membership, newInstances);
-            joined.insert(p.membership->instanceID);
+                addMember(p.membership->instanceID, f.pid, *p.membership, touched.newInstances);
+            touched.joined.insert(p.membership->instanceID);
         }
     }
     // Gone before it could be read again.
     for (auto it = reread.cbegin(); it != reread.cend(); ++it)
-        removeMember(it.key(), it.value(), changes.terminated);
+        removeMember(it.key(), it.value(), terminated);
+    return touched;
+}
+
+void LinuxAppInstances::updateTouched(const Touched &touched, Changes &changes)
+{
     // A process that joins a running instance may be its new main process (its root came back into view).
-    for (const QString &id : std::as_const(joined)) {
+    for (const QString &id : std::as_const(touched.joined)) {
         if (auto it = m_instances.find(id); it != m_instances.end())
             it->lastSeen = describe(id, *it);
         // An instance that came and went between two looks was never reported, and is not now.
-        watchMainProcess(id, changes.terminated, !newInstances.contains(id));
+        watchMainProcess(id, changes.terminated, !touched.newInstances.contains(id));
     }
-    for (const QString &id : std::as_const(newInstances)) {
+    for (const QString &id : std::as_const(touched.newInstances)) {
         const auto it = m_instances.constFind(id);
         if (it != m_instances.cend() && m_started && !it->own)
             changes.launched.append(it->lastSeen);
     }
-
-    if (!m_started) {
-        m_started = true;
-        changes = {};
-    }
-    return changes;
 }
 
 bool LinuxAppInstances::needsListing(Listing when, const std::optional<ProcFs::TableMarks> &marks) const
@@ -539,9 +570,7 @@ std::optional<RunningApp> LinuxAppInstances::claimForWindow(qint64 pid, const QS
     if (!descendants.isEmpty()) {
         const auto mapped =
             AppInstanceMapping::mapAll(descendants, m_entries, {{pid, owner->facts}}, {{pid, membership}});
-        std::stable_sort(descendants.begin(), descendants.end(), [](const ProcessFacts &a, const ProcessFacts &b) {
-            return a.startTime != b.startTime ? a.startTime < b.startTime : a.pid < b.pid;
-        });
+        sortByStart(descendants);
         for (const auto &f : std::as_const(descendants)) {
             const auto m = mapped.constFind(f.pid);
             if (m == mapped.cend())

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -157,6 +158,34 @@ private:
     QList<RunningApp> m_endedMeanwhile; // instances that ended outside a scan, for the next one to report
     bool m_started = false;
     bool m_hasEntries = false;
+
+    // What a refresh read of its fresh processes.
+    struct FreshReading
+    {
+        QList<ProcessFacts> facts;
+        QHash<qint64, quint64> inodes;
+        QSet<qint64> forkedWithoutExec;
+    };
+    // The instances that fresh processes started or joined.
+    struct Touched
+    {
+        QList<QString> newInstances; // in the order they started
+        QSet<QString> joined;
+    };
+
+    // The steps of a refresh, in their order.
+    // Reads the counters, then lists the table or looks at the new pids. False when the table cannot be listed.
+    bool findFresh(Listing when, QList<Fresh> &fresh, QList<RunningApp> &terminated);
+    // Reads the facts of the fresh pids that are processes.
+    [[nodiscard]] FreshReading readFresh(const QList<Fresh> &fresh);
+    // Maps the fresh processes to instances, with the program as an instance of its own and what their parents have.
+    [[nodiscard]] QHash<qint64, AppInstanceMapping::Membership> mapFresh(const QList<ProcessFacts> &freshFacts) const;
+    // Files the fresh processes (oldest first) in the table and their instances; one read again after its exec leaves
+    // its old instance unless it stays in it, and one that was to be read again but was not leaves it now.
+    Touched addFresh(const FreshReading &reading, const QHash<qint64, AppInstanceMapping::Membership> &mapped,
+                     QHash<qint64, Process> &reread, QList<RunningApp> &terminated);
+    // Describes the touched instances anew, watches their main processes and reports the ones that started.
+    void updateTouched(const Touched &touched, Changes &changes);
 
     [[nodiscard]] bool needsListing(Listing when, const std::optional<ProcFs::TableMarks> &marks) const;
     // Lists the table: what is not listed has ended, an unknown pid (or a known one under another inode and start

@@ -4,13 +4,15 @@ GridController::GridController(GridHost &host, double ceiling, QObject *parent)
     : QObject(parent)
     , m_host(host)
     , m_apps(ShownAppsModel::Source{
-          [this] { return m_drag.displayApps(m_host.visibleApps()); },
-          [this](const AppInfo &app) { return m_host.shownName(app); },
-          [this](const QString &id) { return m_host.isPinned(id); },
-          [this](const QString &id) { return m_host.isBlocked(id); }, [this] { return m_host.selectedAppID(); },
-          [this](const AppInfo &app) { return m_host.iconSource(app); },
-          [this](const QString &id) { return m_host.isIconCached(id); },
-          [this](const AppInfo &app) { m_host.requestLaunch(app); }})
+          .apps = [this] { return m_drag.displayApps(m_host.visibleApps()); },
+          .shownName = [this](const AppInfo &app) { return m_host.shownName(app); },
+          .isPinned = [this](const QString &id) { return m_host.isPinned(id); },
+          .isBlocked = [this](const QString &id) { return m_host.isBlocked(id); },
+          .selectedID = [this] { return m_host.selectedAppID(); },
+          .iconSource = [this](const AppInfo &app) { return m_host.iconSource(app); },
+          .isIconCached = [this](const QString &id) { return m_host.isIconCached(id); },
+          .launch = [this](const AppInfo &app) { m_host.requestLaunch(app); },
+      })
     , m_tiles(m_apps)
     , m_ceiling(ceiling)
 {

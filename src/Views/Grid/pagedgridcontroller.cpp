@@ -11,11 +11,14 @@ PagedGridController::PagedGridController(GridHost &host, TimerService &timers, c
     , m_pager(timers)
     , m_wheel(clock)
     , m_edgeFlip(timers, PagedEdgeFlip::Ports{
-                             [this] { return m_pager.pageWidth(); }, [this] { return m_pager.pageCount(); },
-                             [this] { return m_pager.currentPage(); }, [this](int page) { m_pager.snap(page, 0); },
-                             [this] { return m_drag.pointer().x(); },
-                             [this] { return m_drag.draggingID().has_value(); },
-                             [this] { updatePreviewAtPointer(); }})
+                             .pageWidth = [this] { return m_pager.pageWidth(); },
+                             .pageCount = [this] { return m_pager.pageCount(); },
+                             .currentPage = [this] { return m_pager.currentPage(); },
+                             .snapTo = [this](int page) { m_pager.snap(page, 0); },
+                             .pointerX = [this] { return m_drag.pointer().x(); },
+                             .isReordering = [this] { return m_drag.draggingID().has_value(); },
+                             .afterFlip = [this] { updatePreviewAtPointer(); },
+                         })
 {
     m_pageWindow.setReach(0);
     m_pager.setWindow(&m_pageWindow);

@@ -7,13 +7,16 @@
 VerticalGridController::VerticalGridController(GridHost &host, TimerService &timers, QObject *parent)
     : GridController(host, 1.0, parent)
     , m_autoScroll(timers, VerticalAutoScroll::Ports{
-                               [this] { return m_metrics; }, [this](double y) { Q_EMIT scrollRequested(y); },
-                               [this] { return m_drag.pointer().y(); },
-                               [this] { return m_drag.draggingID().has_value(); },
-                               [this](double dy) {
-                                   m_drag.setPointer(m_drag.pointer() + QPointF(0, dy));
-                                   m_drag.updatePreview(m_drag.pointer(), dragGeometry(m_geometry));
-                               }})
+                               .metrics = [this] { return m_metrics; },
+                               .scrollTo = [this](double y) { Q_EMIT scrollRequested(y); },
+                               .pointerY = [this] { return m_drag.pointer().y(); },
+                               .isReordering = [this] { return m_drag.draggingID().has_value(); },
+                               .afterStep =
+                                   [this](double dy) {
+                                       m_drag.setPointer(m_drag.pointer() + QPointF(0, dy));
+                                       m_drag.updatePreview(m_drag.pointer(), dragGeometry(m_geometry));
+                                   },
+                           })
 {
     relayout();
 }

@@ -25,12 +25,19 @@ class TestGridTimers : public QObject
 
     static PagedEdgeFlip makeFlip(VirtualClock &clock, Pager &p)
     {
-        return PagedEdgeFlip(clock, {[&p] { return p.width; }, [&p] { return p.count; }, [&p] { return p.current; },
-                                     [&p](int page) {
-                                         p.snaps.append(page);
-                                         p.current = page;
-                                     },
-                                     [&p] { return p.pointerX; }, [&p] { return p.reordering; }, [&p] { ++p.flips; }});
+        return PagedEdgeFlip(clock, {
+            .pageWidth = [&p] { return p.width; },
+            .pageCount = [&p] { return p.count; },
+            .currentPage = [&p] { return p.current; },
+            .snapTo =
+                [&p](int page) {
+                    p.snaps.append(page);
+                    p.current = page;
+                },
+            .pointerX = [&p] { return p.pointerX; },
+            .isReordering = [&p] { return p.reordering; },
+            .afterFlip = [&p] { ++p.flips; },
+        });
     }
 
     struct Scroller
@@ -46,14 +53,18 @@ class TestGridTimers : public QObject
 
     static VerticalAutoScroll makeScroll(VirtualClock &clock, Scroller &s)
     {
-        return VerticalAutoScroll(clock, {[&s] { return ScrollBarMetrics{s.offset, s.content, s.visible}; },
-                                          [&s](double y) {
-                                              s.requests.append(y);
-                                              if (s.applies)
-                                                  s.offset = y;
-                                          },
-                                          [&s] { return s.pointerY; }, [&s] { return s.reordering; },
-                                          [&s](double dy) { s.pointerY += dy; }});
+        return VerticalAutoScroll(clock, {
+            .metrics = [&s] { return ScrollBarMetrics{s.offset, s.content, s.visible}; },
+            .scrollTo =
+                [&s](double y) {
+                    s.requests.append(y);
+                    if (s.applies)
+                        s.offset = y;
+                },
+            .pointerY = [&s] { return s.pointerY; },
+            .isReordering = [&s] { return s.reordering; },
+            .afterStep = [&s](double dy) { s.pointerY += dy; },
+        });
     }
 
 private Q_SLOTS:
