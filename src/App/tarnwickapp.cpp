@@ -2,6 +2,7 @@
 
 #include "appstate.h"
 #include "preferences.h"
+#include "tilemetrics.h"
 
 #include <QImage>
 #include <QPainter>
@@ -10,6 +11,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSvgRenderer>
+
+#include <cmath>
 
 TarnwickApp::TarnwickApp(AppState &state, QQmlEngine &engine, QUrl contentUrl, std::function<void()> terminate,
                          QObject *parent)
@@ -32,7 +35,9 @@ QSize TarnwickApp::defaultWindowSize(const Preferences &preferences)
     const qint64 storedRows = preferences.integerValue(QStringLiteral("gridPreferredRows")).value_or(0);
     const int c = storedColumns >= 5 && storedColumns <= 12 ? int(storedColumns) : 7;
     const int r = storedRows >= 2 && storedRows <= 8 ? int(storedRows) : 4;
-    return QSize((c - 1) * 30 + c * 110 + 80, (r - 1) * 20 + r * 114 + 44 + 203);
+    const double width = (c - 1) * 30 + c * TileMetrics::width(1) + 80;
+    const double height = (r - 1) * 20 + r * TileMetrics::reservedHeight(1) + 44 + 203;
+    return QSize(int(std::ceil(width)), int(std::ceil(height)));
 }
 
 QIcon TarnwickApp::programIcon()

@@ -1,12 +1,15 @@
 #include "mainwindowsizer.h"
 
+#include "tilemetrics.h"
+
 #include <algorithm>
 #include <cmath>
 
 QSizeF MainWindowSizer::contentSize(const Preference &p, double chrome)
 {
-    const double width = 80 + 110.0 * p.columns + 30.0 * (p.columns - 1);
-    const double height = chrome + (p.paged ? 44 : 48) + 114.0 * p.rows + (p.paged ? 20.0 : 24.0) * (p.rows - 1);
+    const double width = 80 + TileMetrics::width(1) * p.columns + 30.0 * (p.columns - 1);
+    const double height = chrome + (p.paged ? 44 : 48) + TileMetrics::reservedHeight(1) * p.rows
+        + (p.paged ? 20.0 : 24.0) * (p.rows - 1);
     return {width, height};
 }
 
