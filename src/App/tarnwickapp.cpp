@@ -1,6 +1,7 @@
 #include "tarnwickapp.h"
 
 #include "appstate.h"
+#include "gridpreferences.h"
 #include "preferences.h"
 #include "tilemetrics.h"
 
@@ -31,10 +32,8 @@ TarnwickApp::~TarnwickApp()
 
 QSize TarnwickApp::defaultWindowSize(const Preferences &preferences)
 {
-    const qint64 storedColumns = preferences.integerValue(QStringLiteral("gridPreferredColumns")).value_or(0);
-    const qint64 storedRows = preferences.integerValue(QStringLiteral("gridPreferredRows")).value_or(0);
-    const int c = storedColumns >= 5 && storedColumns <= 12 ? int(storedColumns) : 7;
-    const int r = storedRows >= 2 && storedRows <= 8 ? int(storedRows) : 4;
+    const int c = GridPreferences::storedColumns(preferences);
+    const int r = GridPreferences::storedRows(preferences);
     const double width = (c - 1) * 30 + c * TileMetrics::width(1) + 80;
     const double height = (r - 1) * 20 + r * TileMetrics::reservedHeight(1) + 44 + 203;
     return QSize(int(std::ceil(width)), int(std::ceil(height)));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gridpreferences.h"
+
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
@@ -31,8 +33,8 @@ class MainWindowSizer
 public:
     struct Preference
     {
-        int columns = 7;
-        int rows = 4;
+        int columns = GridPreferences::defaultColumns;
+        int rows = GridPreferences::defaultRows;
         bool paged = true;
     };
 
