@@ -11,6 +11,7 @@
 #include "floatingtoastcontroller.h"
 #include "focussessionmanager.h"
 #include "focussessionstore.h"
+#include "gridpreferences.h"
 #include "iconcache.h"
 #include "iconscale.h"
 #include "notifier.h"
@@ -24,10 +25,10 @@
 
 namespace {
 
-const QString layoutModeKey = QStringLiteral("gridLayoutMode");
-const QString preferredColumnsKey = QStringLiteral("gridPreferredColumns");
-const QString preferredRowsKey = QStringLiteral("gridPreferredRows");
-const QString iconScaleKey = QStringLiteral("gridIconScale");
+using GridPreferences::iconScaleKey;
+using GridPreferences::layoutModeKey;
+using GridPreferences::preferredColumnsKey;
+using GridPreferences::preferredRowsKey;
 const QString noteAutoCopyKey = QStringLiteral("noteAutoCopyToClipboard");
 
 constexpr Duration permissionRecheckDelay = 1500ms;
@@ -149,9 +150,9 @@ void AppState::readGridPreferences(AppState &s, const Preferences &prefs)
         ? GridLayoutMode::Vertical
         : GridLayoutMode::Horizontal;
     const qint64 columns = prefs.integerValue(preferredColumnsKey).value_or(0);
-    s.m_gridPreferredColumns = columns >= 5 && columns <= 12 ? int(columns) : 7;
+    s.m_gridPreferredColumns = GridPreferences::columnsFrom(columns);
     const qint64 rows = prefs.integerValue(preferredRowsKey).value_or(0);
-    s.m_gridPreferredRows = rows >= 2 && rows <= 8 ? int(rows) : 4;
+    s.m_gridPreferredRows = GridPreferences::rowsFrom(rows);
     s.m_gridIconScale = IconScale::stored(prefs);
 }
 

@@ -4,6 +4,7 @@
 #include "appmetasnapshot.h"
 #include "appsearchdeeplink.h"
 #include "gridlayoutmode.h"
+#include "gridpreferences.h"
 #include "instant.h"
 #include "quitplanengine.h"
 #include "restrictionengine.h"
@@ -478,8 +479,8 @@ private:
     int m_revision = 0;
     QString m_searchText;
     GridLayoutMode m_layoutMode = GridLayoutMode::Horizontal;
-    int m_gridPreferredColumns = 7;
-    int m_gridPreferredRows = 4;
+    int m_gridPreferredColumns = GridPreferences::defaultColumns;
+    int m_gridPreferredRows = GridPreferences::defaultRows;
     double m_gridIconScale = 1.0;
     std::optional<StoreID> m_selectedGroupID;
     bool m_showHiddenApps = false;

@@ -73,15 +73,6 @@ void launchThenHide(AppState &state, const AppInfo &app)
     hideAfterLaunch(state.seams());
 }
 
-QStringList idsOf(const QList<AppInfo> &apps)
-{
-    QStringList ids;
-    ids.reserve(apps.size());
-    for (const AppInfo &app : apps)
-        ids.append(app.bundleID);
-    return ids;
-}
-
 } // namespace
 
 QList<AppInfo> AppState::visibleApps() const
@@ -343,8 +334,8 @@ void AppState::commitGroupOrder(const QStringList &bundleIDs)
 
 void AppState::commitCustomOrder(const QList<AppInfo> &apps)
 {
-    const QStringList all = idsOf(AppSorter::customSort(targetableApps(), m_sortMeta));
-    const QStringList merged = AppSorter::mergedOrder(all, idsOf(apps));
+    const QStringList all = AppInfo::idsOf(AppSorter::customSort(targetableApps(), m_sortMeta));
+    const QStringList merged = AppSorter::mergedOrder(all, AppInfo::idsOf(apps));
     StoreContext &context = m_container->mainContext();
     for (qsizetype position = 0; position < merged.size(); ++position)
         AppLauncher::fetchOrCreateMeta(merged[position], context)->setSortIndex(int(position));

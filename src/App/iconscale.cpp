@@ -1,5 +1,6 @@
 #include "iconscale.h"
 
+#include "gridpreferences.h"
 #include "preferences.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@ namespace IconScale {
 
 double stored(const Preferences &preferences)
 {
-    const std::optional<double> value = preferences.doubleValue(QStringLiteral("gridIconScale"));
+    const std::optional<double> value = preferences.doubleValue(GridPreferences::iconScaleKey);
     if (!value || !std::isfinite(*value))
         return neutral;
     return *value >= minimum && *value <= maximum ? *value : neutral;

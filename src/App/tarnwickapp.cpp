@@ -1,7 +1,6 @@
 #include "tarnwickapp.h"
 
 #include "appstate.h"
-#include "preferences.h"
 
 #include <QImage>
 #include <QPainter>
@@ -11,10 +10,10 @@
 #include <QQuickItem>
 #include <QSvgRenderer>
 
-TarnwickApp::TarnwickApp(AppState &state, QQmlEngine &engine, QUrl contentUrl, std::function<void()> terminate,
-                         QObject *parent)
+TarnwickApp::TarnwickApp(AppState &state, QQmlEngine &engine, QUrl contentUrl, QSize firstWindowSize,
+                         std::function<void()> terminate, QObject *parent)
     : QObject(parent), m_state(state), m_engine(engine), m_contentUrl(std::move(contentUrl)),
-      m_delegate(std::move(terminate))
+      m_firstWindowSize(firstWindowSize), m_delegate(std::move(terminate))
 {
     m_state.replyToTermination = [this](bool approve) { m_delegate.replyToTermination(approve); };
 }
@@ -24,15 +23,6 @@ TarnwickApp::~TarnwickApp()
     m_state.replyToTermination = nullptr;
     if (m_window)
         QObject::disconnect(m_window.get(), nullptr, this, nullptr);
-}
-
-QSize TarnwickApp::defaultWindowSize(const Preferences &preferences)
-{
-    const qint64 storedColumns = preferences.integerValue(QStringLiteral("gridPreferredColumns")).value_or(0);
-    const qint64 storedRows = preferences.integerValue(QStringLiteral("gridPreferredRows")).value_or(0);
-    const int c = storedColumns >= 5 && storedColumns <= 12 ? int(storedColumns) : 7;
-    const int r = storedRows >= 2 && storedRows <= 8 ? int(storedRows) : 4;
-    return QSize((c - 1) * 30 + c * 110 + 80, (r - 1) * 20 + r * 114 + 44 + 203);
 }
 
 QIcon TarnwickApp::programIcon()
@@ -54,13 +44,13 @@ QIcon TarnwickApp::programIcon()
     return icon;
 }
 
-std::unique_ptr<QQuickWindow> TarnwickApp::makeWindow(const Preferences &preferences)
+std::unique_ptr<QQuickWindow> TarnwickApp::makeWindow(QSize size)
 {
     auto window = std::make_unique<QQuickWindow>();
     window->setTitle(QStringLiteral("Tarnwick"));
     window->setColor(QColor(247, 247, 247));
     window->setMinimumSize(QSize(694, 503));
-    window->resize(defaultWindowSize(preferences));
+    window->resize(size);
     return window;
 }
 
@@ -77,7 +67,7 @@ bool TarnwickApp::makeContent()
     if (m_hasContent)
         return true;
     if (!m_window)
-        adoptWindow(makeWindow(m_state.seams().preferences));
+        adoptWindow(makeWindow(m_firstWindowSize));
     // Loaders in the content that make their items asynchronously do it in the window's idle time.
     if (!m_engine.incubationController())
         m_engine.setIncubationController(m_window->incubationController());

@@ -15,7 +15,6 @@
 #include <memory>
 
 class AppState;
-class Preferences;
 class QQmlEngine;
 
 // The application entry: the delegate and the one launcher window. The window is a plain Qt Quick window that needs no
@@ -28,13 +27,14 @@ class TarnwickApp : public QObject
 {
     Q_OBJECT
 public:
-    // `terminate` ends the program; the delegate calls it once a quit is allowed.
-    TarnwickApp(AppState &state, QQmlEngine &engine, QUrl contentUrl, std::function<void()> terminate,
-                QObject *parent = nullptr);
+    // `terminate` ends the program; the delegate calls it once a quit is allowed. `firstWindowSize` is the size of a
+    // launcher window made here, when none was adopted.
+    TarnwickApp(AppState &state, QQmlEngine &engine, QUrl contentUrl, QSize firstWindowSize,
+                std::function<void()> terminate, QObject *parent = nullptr);
     ~TarnwickApp() override;
 
-    // The launcher window, empty: its title, colour, smallest size and first size from the stored columns and rows.
-    [[nodiscard]] static std::unique_ptr<QQuickWindow> makeWindow(const Preferences &preferences);
+    // The launcher window, empty: its title, colour, smallest size and first size.
+    [[nodiscard]] static std::unique_ptr<QQuickWindow> makeWindow(QSize size);
 
     [[nodiscard]] AppDelegate &delegate() { return m_delegate; }
     // Properties the content gets when it is made.
@@ -58,9 +58,6 @@ public:
     // window switchers and title bars show it.
     [[nodiscard]] static QIcon programIcon();
 
-    // The window's first size from the stored columns and rows at icon scale 1: 1030 x 763 with nothing stored.
-    [[nodiscard]] static QSize defaultWindowSize(const Preferences &preferences);
-
 Q_SIGNALS:
     // The window's content was made, once.
     void mainWindowMade(QQuickWindow *window);
@@ -72,6 +69,7 @@ private:
     AppState &m_state;
     QQmlEngine &m_engine;
     QUrl m_contentUrl;
+    QSize m_firstWindowSize;
     AppDelegate m_delegate;
     QVariantMap m_windowProperties;
     std::unique_ptr<QQuickWindow> m_window;

@@ -59,6 +59,15 @@ QList<AppInfo> AppInfo::merge(const QList<AppInfo> &found, const QString &homeDi
     return out;
 }
 
+QStringList AppInfo::idsOf(const QList<AppInfo> &apps)
+{
+    QStringList ids;
+    ids.reserve(apps.size());
+    for (const AppInfo &app : apps)
+        ids.append(app.bundleID);
+    return ids;
+}
+
 size_t qHash(const AppInfo &app, size_t seed)
 {
     QtPrivate::QHashCombine combine;

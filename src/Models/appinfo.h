@@ -38,6 +38,9 @@ struct AppInfo
     [[nodiscard]] static QList<AppInfo> merge(const QList<AppInfo> &found, const QString &homeDirectory);
     [[nodiscard]] static QList<AppInfo> merge(const QList<AppInfo> &found);
 
+    // The bundle identifiers of `apps`, in their order.
+    [[nodiscard]] static QStringList idsOf(const QList<AppInfo> &apps);
+
     friend bool operator==(const AppInfo &a, const AppInfo &b)
     {
         return a.bundleID == b.bundleID && a.name == b.name && a.url == b.url && a.installedAt == b.installedAt

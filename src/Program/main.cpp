@@ -48,6 +48,7 @@
 #include "linux/singleinstance.h"
 #include "startupreport.h"
 #include "mainviewcontroller.h"
+#include "mainwindowsizer.h"
 #include "linux/systemclock.h"
 #include "tarnwickapp.h"
 #include "linux/terminationsignals.h"
@@ -208,7 +209,7 @@ void warmUpFontsOnWorker()
 // and its QML is read.
 std::unique_ptr<QQuickWindow> showEmptyWindow(const Preferences &preferences, bool forScreenshot)
 {
-    std::unique_ptr<QQuickWindow> window = TarnwickApp::makeWindow(preferences);
+    std::unique_ptr<QQuickWindow> window = TarnwickApp::makeWindow(MainWindowSizer::firstWindowSize(preferences));
     if (forScreenshot)
         FirstGridScreenshot::prepareWindow(*window);
     window->show();
@@ -630,7 +631,8 @@ int main(int argc, char *argv[])
     state.saveDialogAsksBeforeReplacing = [portal = std::make_shared<const PortalFileChooser>()] {
         return portal->inUse();
     };
-    TarnwickApp tarnwick(state, engine, mainWindowContentUrl, [] { QGuiApplication::exit(0); });
+    TarnwickApp tarnwick(state, engine, mainWindowContentUrl, MainWindowSizer::firstWindowSize(preferences),
+                         [] { QGuiApplication::exit(0); });
     tarnwick.adoptWindow(std::move(startWindow));
     giveWindowItsModels(tarnwick, state,
                         MainViewController::Services{

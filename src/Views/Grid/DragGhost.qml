@@ -1,4 +1,5 @@
 import QtQuick
+import Tarnwick.App
 import Tarnwick.ViewModels
 import Tarnwick.Views
 
@@ -13,16 +14,16 @@ Item {
 
     visible: shown
     enabled: false
-    width: 110 * iconScale
-    height: 58 * iconScale + 56
+    width: TileMetrics.width(iconScale)
+    height: TileMetrics.reservedHeight(iconScale)
     x: drag.pointer.x - width / 2
     y: drag.pointer.y - height / 2
     scale: 1.12
 
     DragShadow {
-        x: (parent.width - 58 * ghost.iconScale) / 2
-        y: 6
-        width: 58 * ghost.iconScale
+        x: (parent.width - TileMetrics.iconSide(ghost.iconScale)) / 2
+        y: TileMetrics.verticalPadding
+        width: TileMetrics.iconSide(ghost.iconScale)
         height: width
         cornerRadius: 12 * ghost.iconScale
         radius: 8

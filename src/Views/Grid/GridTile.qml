@@ -20,8 +20,8 @@ Item {
 
     signal activated()
 
-    width: 110 * iconScale
-    height: 58 * iconScale + 56
+    width: TileMetrics.width(iconScale)
+    height: TileMetrics.reservedHeight(iconScale)
 
     AppIconCell {
         anchors.fill: parent

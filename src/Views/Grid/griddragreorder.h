@@ -1,28 +1,17 @@
 #pragma once
 
+#include "gridlayoutgeometry.h"
+
 #include <QPointF>
 
 #include <optional>
 
-// One grid's layout as the drag code sees it. The paged grid lays its pages side by side, page p starting at
-// p × pageWidth; a pageWidth of 0 or less means the vertical grid, one endless page. itemCount counts the app tiles
-// only, never a group's add tile. A plain value.
-struct GridDragGeometry
+// One grid's layout as the drag code sees it: the layout the grid draws, with its pages counted. The paged grid lays
+// its pages side by side, page p starting at p × pageWidth; a pageWidth of 0 or less means the vertical grid, one
+// endless page, whose rows are not used. itemCount counts the app tiles only, never a group's add tile. A plain value.
+struct GridDragGeometry : GridLayoutGeometry
 {
-    int columns = 0;
-    int rows = 0; // rows per page; not used by the vertical grid
-    double cellWidth = 0;
-    double cellHeight = 0;
-    double columnSpacing = 0;
-    double rowSpacing = 0;
-    double paddingH = 0;
-    double paddingV = 0;
-    double pageWidth = 0;
-    int itemCount = 0;
-
     [[nodiscard]] constexpr bool isPaged() const { return pageWidth > 0; }
-    [[nodiscard]] constexpr double columnPitch() const { return cellWidth + columnSpacing; }
-    [[nodiscard]] constexpr double rowPitch() const { return cellHeight + rowSpacing; }
     [[nodiscard]] constexpr int perPage() const { return columns * rows; }
     // Pages the apps fill; 0 when a page holds no tile at all (rather than dividing by zero).
     [[nodiscard]] constexpr int pageCount() const
@@ -31,8 +20,14 @@ struct GridDragGeometry
         return per > 0 ? (itemCount + per - 1) / per : 0;
     }
 
-    friend constexpr bool operator==(const GridDragGeometry &, const GridDragGeometry &) = default;
+    friend bool operator==(const GridDragGeometry &, const GridDragGeometry &) = default;
 };
+
+// The drag code's view of a layout.
+[[nodiscard]] inline GridDragGeometry dragGeometry(const GridLayoutGeometry &g)
+{
+    return GridDragGeometry{g};
+}
 
 // Pointer positions to tile indices. Points are in the grid's content coordinates: for the paged grid x runs across
 // all pages, for the vertical grid both are relative to the top left of the scrolled content. Pure functions.

@@ -37,11 +37,7 @@ bool GridDragState::startReorder(const QList<AppInfo> &shown, int index)
 {
     if (index < 0 || index >= shown.size())
         return false;
-    QStringList order;
-    order.reserve(shown.size());
-    for (const AppInfo &app : shown)
-        order.append(app.bundleID);
-    m_baseOrder = order;
+    m_baseOrder = AppInfo::idsOf(shown);
     setDraggingID(shown.at(index).bundleID);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "pagedgridlayout.h"
 
 #include "iconscaleceiling.h"
+#include "tilemetrics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,9 +17,11 @@ double zoomCeiling(double width, double pageHeight, int c, int r)
 {
     double x = 1.6;
     if (c >= 1 && width > 0)
-        x = std::min((width - 2 * pagePaddingH - 8.0 * (c - 1)) / (110.0 * c), 1.6);
+        x = std::min((width - 2 * pagePaddingH - 8.0 * (c - 1)) / (TileMetrics::width(1) * c), 1.6);
     if (r >= 1 && pageHeight > 0) {
-        const double y = (((pageHeight - (pagePaddingTop + pagePaddingBottom) - 8.0 * (r - 1)) / r) - 56) / 58;
+        // The scale at which a tile's reserved height fills a row's share of the page.
+        const double rowShare = (pageHeight - (pagePaddingTop + pagePaddingBottom) - 8.0 * (r - 1)) / r;
+        const double y = (rowShare - TileMetrics::reservedHeight(0)) / TileMetrics::iconSide(1);
         if (x > y)
             x = y;
     }
@@ -28,8 +31,8 @@ double zoomCeiling(double width, double pageHeight, int c, int r)
 GridLayoutGeometry geometry(double width, double pageHeight, double s, int itemCount, int c, int r)
 {
     GridLayoutGeometry g;
-    g.cellWidth = 110 * s;
-    g.cellHeight = 58 * s + 56;
+    g.cellWidth = TileMetrics::width(s);
+    g.cellHeight = TileMetrics::reservedHeight(s);
     const double leastColumn = s <= 1 ? 16 : 8;
     const double leastRow = s <= 1 ? 20 : 8;
     const double aw = width - 2 * pagePaddingH;

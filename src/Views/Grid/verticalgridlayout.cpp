@@ -1,6 +1,7 @@
 #include "verticalgridlayout.h"
 
 #include "iconscaleceiling.h"
+#include "tilemetrics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@ double zoomCeiling(double w, int c)
 {
     if (w <= 0)
         return 1.0;
-    const double x = c < 1 ? 1.6 : std::min((w - 2 * paddingH - 8.0 * (c - 1)) / (110.0 * c), 1.6);
+    const double x = c < 1 ? 1.6 : std::min((w - 2 * paddingH - 8.0 * (c - 1)) / (TileMetrics::width(1) * c), 1.6);
     return IconScaleCeiling::wholeHundredth(x);
 }
 
@@ -28,7 +29,7 @@ int preferredColumns(double w, double s, int preferred)
         return 5;
     const double m = leastSpacing(s);
     for (int n = std::min(preferred, 12); n >= 6; --n) {
-        if (2 * paddingH + 110 * s * n + (n - 1) * m <= w)
+        if (2 * paddingH + TileMetrics::width(s) * n + (n - 1) * m <= w)
             return n;
     }
     return 5;
@@ -37,7 +38,7 @@ int preferredColumns(double w, double s, int preferred)
 double columnSpacing(int n, double w, double s)
 {
     if (n > 1 && w > 2 * paddingH)
-        return std::min(std::max((w - 2 * paddingH - 110 * s * n) / (n - 1), leastSpacing(s)), 30.0);
+        return std::min(std::max((w - 2 * paddingH - TileMetrics::width(s) * n) / (n - 1), leastSpacing(s)), 30.0);
     return 30;
 }
 
@@ -46,8 +47,8 @@ GridLayoutGeometry geometry(double w, double s, int itemCount, int preferred)
     GridLayoutGeometry g;
     g.columns = preferredColumns(w, s, preferred);
     g.rows = 0;
-    g.cellWidth = 110 * s;
-    g.cellHeight = 58 * s + 56;
+    g.cellWidth = TileMetrics::width(s);
+    g.cellHeight = TileMetrics::reservedHeight(s);
     g.columnSpacing = columnSpacing(g.columns, w, s);
     g.rowSpacing = rowSpacing;
     g.paddingH = std::max(paddingH, (w - g.contentWidth()) / 2);

@@ -1,6 +1,5 @@
 #include "planpause.h"
 
-#include "quitplan.h"
 #include "schedulecalendar.h"
 
 namespace {
@@ -43,22 +42,6 @@ std::optional<Instant> pauseEnd(QuitPlanSnapshot plan, Instant now, const Schedu
     if (window == 0)
         return *next + 60s;
     return *next + std::chrono::minutes(window);
-}
-
-QuitPlanSnapshot snapshot(const QuitPlan &plan)
-{
-    QuitPlanSnapshot s;
-    s.targetKind = plan.targetKind();
-    s.groupID = plan.groupID();
-    s.bundleIDs = plan.bundleIDs();
-    s.quitMinute = plan.quitMinute();
-    s.weekdays = std::set<int>(plan.weekdays().cbegin(), plan.weekdays().cend());
-    s.blockMode = plan.blockMode();
-    s.blockMinutes = plan.blockMinutes();
-    s.blockUntilMinute = plan.blockUntilMinute();
-    s.isEnabled = plan.isEnabled();
-    s.pausedUntil = plan.pausedUntil();
-    return s;
 }
 
 } // namespace PlanPause

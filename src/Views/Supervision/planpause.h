@@ -5,7 +5,6 @@
 
 #include <optional>
 
-class QuitPlan;
 class ScheduleCalendar;
 
 // How long a plan is paused when the user pauses it once: past its next quit and the block that quit leaves
@@ -21,8 +20,5 @@ namespace PlanPause {
 // block window, or plus one minute when the window is empty, so the pause covers the quit itself and not the next
 // day's. None when the plan has no next quit (no weekdays); there is then nothing to pause.
 [[nodiscard]] std::optional<Instant> pauseEnd(QuitPlanSnapshot plan, Instant now, const ScheduleCalendar &calendar);
-
-// The snapshot of a stored plan that engine calls take.
-[[nodiscard]] QuitPlanSnapshot snapshot(const QuitPlan &plan);
 
 } // namespace PlanPause

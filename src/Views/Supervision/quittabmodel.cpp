@@ -1,6 +1,7 @@
 #include "quittabmodel.h"
 
 #include "appstate.h"
+#include "blockevaluation.h"
 #include "clock.h"
 #include "focussessionmanager.h"
 #include "planpause.h"
@@ -54,7 +55,7 @@ void QuitTabModel::enablePlan(QuitPlan &plan)
 
 std::optional<Instant> QuitTabModel::beginTurnOff(QuitPlan &plan)
 {
-    const auto end = PlanPause::pauseEnd(PlanPause::snapshot(plan), m_state.seams().clock.now(),
+    const auto end = PlanPause::pauseEnd(BlockEvaluation::snapshot(plan), m_state.seams().clock.now(),
                                          ScheduleCalendar::system());
     if (m_hooks.reschedulePlans)
         m_hooks.reschedulePlans();
@@ -191,7 +192,7 @@ void QuitTabModel::planSwitchClicked(int row)
     }
     SupervisionPanelModel::DisableRequest request;
     // The pause is worked out before the scheduler is re-armed, on the plan as it stands.
-    request.pauseUntil = PlanPause::pauseEnd(PlanPause::snapshot(*plan), m_state.seams().clock.now(),
+    request.pauseUntil = PlanPause::pauseEnd(BlockEvaluation::snapshot(*plan), m_state.seams().clock.now(),
                                              ScheduleCalendar::system());
     request.setPause = [plan](Instant until) { plan->setPausedUntil(until); };
     request.setOff = [plan] {

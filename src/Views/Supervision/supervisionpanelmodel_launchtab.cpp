@@ -35,27 +35,14 @@ QList<AppInfo> SupervisionPanelModel::searchPageConfigurableApps() const
     return apps;
 }
 
-namespace {
-
-QStringList idsOf(const QList<AppInfo> &apps)
-{
-    QStringList ids;
-    ids.reserve(apps.size());
-    for (const AppInfo &app : apps)
-        ids.append(app.bundleID);
-    return ids;
-}
-
-} // namespace
-
 QStringList SupervisionPanelModel::focusControlAppIDs() const
 {
-    return idsOf(focusControlApps());
+    return AppInfo::idsOf(focusControlApps());
 }
 
 QStringList SupervisionPanelModel::searchPageConfigurableAppIDs() const
 {
-    return idsOf(searchPageConfigurableApps());
+    return AppInfo::idsOf(searchPageConfigurableApps());
 }
 
 QSet<QString> SupervisionPanelModel::focusSelection() const

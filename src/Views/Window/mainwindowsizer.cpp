@@ -1,13 +1,24 @@
 #include "mainwindowsizer.h"
 
+#include "gridpreferences.h"
+#include "tilemetrics.h"
+
 #include <algorithm>
 #include <cmath>
 
 QSizeF MainWindowSizer::contentSize(const Preference &p, double chrome)
 {
-    const double width = 80 + 110.0 * p.columns + 30.0 * (p.columns - 1);
-    const double height = chrome + (p.paged ? 44 : 48) + 114.0 * p.rows + (p.paged ? 20.0 : 24.0) * (p.rows - 1);
+    const double width = 80 + TileMetrics::width(1) * p.columns + 30.0 * (p.columns - 1);
+    const double height = chrome + (p.paged ? 44 : 48) + TileMetrics::reservedHeight(1) * p.rows
+        + (p.paged ? 20.0 : 24.0) * (p.rows - 1);
     return {width, height};
+}
+
+QSize MainWindowSizer::firstWindowSize(const Preferences &preferences)
+{
+    const QSizeF size = contentSize(
+        {GridPreferences::storedColumns(preferences), GridPreferences::storedRows(preferences), true}, firstChrome);
+    return QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
 }
 
 MainWindowSizer::Placement MainWindowSizer::place(QSizeF content, QRect available, QRect frame, QMargins margins)

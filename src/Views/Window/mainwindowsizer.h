@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gridpreferences.h"
+
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
@@ -7,6 +9,8 @@
 #include <QSizeF>
 
 #include <optional>
+
+class Preferences;
 
 // What the sizer needs of the main window: the screen's available area and its frame, and a way to give it a new
 // size and place. The real one wraps the QQuickWindow; tests use a fake.
@@ -31,13 +35,17 @@ class MainWindowSizer
 public:
     struct Preference
     {
-        int columns = 7;
-        int rows = 4;
+        int columns = GridPreferences::defaultColumns;
+        int rows = GridPreferences::defaultRows;
         bool paged = true;
     };
 
     // The content size for a preference at icon scale 1, with `chrome` above and below the grid.
     [[nodiscard]] static QSizeF contentSize(const Preference &p, double chrome);
+    // The window's size before its first showing, when no chrome can be measured yet: the stored columns and rows
+    // of the paged grid at icon scale 1 with `firstChrome`, whole pixels; 1030 x 763 with nothing stored.
+    static constexpr double firstChrome = 203;
+    [[nodiscard]] static QSize firstWindowSize(const Preferences &preferences);
 
     struct Placement
     {

@@ -2,6 +2,7 @@
 #include "applists.h"
 #include "recordingrearm.h"
 #include "appgroup.h"
+#include "blockevaluation.h"
 #include "daychooser.h"
 #include "focussessionmanager.h"
 #include "supervisionpanelmodel.h"
@@ -596,10 +597,10 @@ private Q_SLOTS:
         std::ignore = context().save();
 
         // Turning off changes nothing yet; 20:00 New York's next 23:00 quit ends its pause at 23:45.
-        const auto before = PlanPause::snapshot(*p);
+        const auto before = BlockEvaluation::snapshot(*p);
         const auto end = tab.beginTurnOff(*p);
         QCOMPARE(end, std::optional(m_f->clock.now() - 7h + 23h + 45min)); // 12:00 UTC is 07:00 in New York
-        QCOMPARE(PlanPause::snapshot(*p), before);
+        QCOMPARE(BlockEvaluation::snapshot(*p), before);
         QCOMPARE(m_rec.take(), QStringList{u"reschedule"_qs});
 
         tab.enablePlan(*p);

@@ -51,6 +51,7 @@ private:
             ViewSetup::prepareEngine(engine, nullptr);
             AppState &state = fixture.start();
             app = std::make_unique<TarnwickApp>(state, engine, QUrl(u"qrc:/Tarnwick/Views/Window/MainWindowContent.qml"_qs),
+                                                MainWindowSizer::firstWindowSize(fixture.preferences),
                                                 [this] { ++terminations; });
             // Ctrl+Q reaches the delegate through the factory, as main.cpp wires it.
             auto *factory = new MainViewFactory(
@@ -121,10 +122,10 @@ void TestMainWindow::defaultSize()
         preferences.setValue(u"gridPreferredColumns"_qs, columns);
     if (!rows.isUndefined())
         preferences.setValue(u"gridPreferredRows"_qs, rows);
-    QCOMPARE(TarnwickApp::defaultWindowSize(preferences), expected);
+    QCOMPARE(MainWindowSizer::firstWindowSize(preferences), expected);
     // The stored icon scale plays no part.
     preferences.setDouble(u"gridIconScale"_qs, 1.5);
-    QCOMPARE(TarnwickApp::defaultWindowSize(preferences), expected);
+    QCOMPARE(MainWindowSizer::firstWindowSize(preferences), expected);
 }
 
 void TestMainWindow::oneWindowShownAgain()
@@ -164,7 +165,7 @@ void TestMainWindow::windowShownBeforeItsContent()
     QFETCH(bool, closedMeanwhile);
     Harness h;
     // As main.cpp does before the state exists: the window, empty, at its first size.
-    std::unique_ptr<QQuickWindow> made = TarnwickApp::makeWindow(h.fixture.preferences);
+    std::unique_ptr<QQuickWindow> made = TarnwickApp::makeWindow(MainWindowSizer::firstWindowSize(h.fixture.preferences));
     QQuickWindow *window = made.get();
     QCOMPARE(window->title(), u"Tarnwick"_qs);
     QCOMPARE(window->size(), QSize(1030, 763));

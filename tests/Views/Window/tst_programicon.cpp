@@ -1,4 +1,5 @@
 #include "jsonfilepreferences.h"
+#include "mainwindowsizer.h"
 #include "tarnwickapp.h"
 #include "viewtest.h"
 
@@ -99,7 +100,7 @@ void TestProgramIcon::onTheWindows()
     JsonFilePreferences preferences(dir.filePath(u"prefs.json"_qs));
     // As the program starts: the launcher window is shown first, the icon comes right after, and every window made
     // later (the toast, a dialog, the error window) has it from the start.
-    const std::unique_ptr<QQuickWindow> launcher = TarnwickApp::makeWindow(preferences);
+    const std::unique_ptr<QQuickWindow> launcher = TarnwickApp::makeWindow(MainWindowSizer::firstWindowSize(preferences));
     launcher->show();
     QGuiApplication::setWindowIcon(TarnwickApp::programIcon());
     QQuickWindow other;
