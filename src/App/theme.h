@@ -11,8 +11,8 @@
 class Preferences;
 
 // The program's one look: its fixed colours (the brand, danger and success colours and the greys that stand for the
-// desktop's label, separator and background colours), its font family, the colour rules of the add tile and the group
-// tabs, and the appearance rule. The look is always light. Every value is a constant; QML reads them through the
+// desktop's label, separator and background colours), its font family, the colour rules of the add tile, and the
+// appearance rule. The look is always light. Every value is a constant; QML reads them through the
 // singleton, one per engine, which only forwards to the static members. applyAppAppearance runs on the main thread.
 class Theme : public QObject
 {
@@ -68,11 +68,10 @@ public:
     // `color` with its opacity multiplied by `opacity`, as a colour "at" an opacity is drawn.
     [[nodiscard]] Q_INVOKABLE static QColor withOpacity(const QColor &color, double opacity);
 
-    // The outline and the plus sign of the grid's tile that adds apps to a group, and the fill of a group tab.
+    // The outline, the plus sign and the fill of the grid's tile that adds apps to a group.
     [[nodiscard]] Q_INVOKABLE static QColor addTileStroke(bool hovering);
     [[nodiscard]] Q_INVOKABLE static QColor addTilePlus(bool hovering);
     [[nodiscard]] Q_INVOKABLE static QColor addTileFill(bool hovering);
-    [[nodiscard]] Q_INVOKABLE static QColor groupTabFill(bool selected, bool hovering);
 
     // The palette every window starts from: the light look.
     [[nodiscard]] static QPalette lightPalette();
