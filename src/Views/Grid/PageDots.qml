@@ -1,4 +1,5 @@
 import QtQuick
+import Tarnwick.App
 import Tarnwick.ViewModels
 
 // A row of page dots; the current one dark. A tap on a dot selects its page.
@@ -28,7 +29,7 @@ Row {
                 width: 8
                 height: 8
                 radius: 4
-                color: dot.index === dots.current ? Qt.rgba(0.2, 0.2, 0.2, 1) : Qt.rgba(0.78, 0.78, 0.78, 1)
+                color: dot.index === dots.current ? Theme.pageDotCurrent : Theme.pageDot
             }
             ClickArea {
                 anchors.fill: parent

@@ -223,7 +223,7 @@ FocusScope {
             radius: 12
             color: SettingsPalette.background
             border.width: 0.5
-            border.color: Qt.rgba(0, 0, 0, 0.12)
+            border.color: Theme.hairline
             InputCatcher {}
         }
         contentItem: Loader {

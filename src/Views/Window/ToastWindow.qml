@@ -39,7 +39,7 @@ Window {
                 elide: Text.ElideRight
                 font.pixelSize: 13
                 font.weight: Font.Medium
-                color: Qt.rgba(28 / 255, 28 / 255, 30 / 255, 1)
+                color: Theme.darkText
             }
         }
     }
