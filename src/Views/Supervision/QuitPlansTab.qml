@@ -94,7 +94,7 @@ ListView {
                         color: SettingsPalette.surface
                     }
                 }
-                SettingsRowDivider {
+                FormRowDivider {
                     visible: !entry.first
                     width: parent.width
                 }

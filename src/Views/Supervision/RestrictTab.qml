@@ -26,8 +26,8 @@ ListView {
         width: list.width - 44
         spacing: 12
         bottomPadding: list.shell.ruleRows.count > 0 ? 7 : 0
-        SettingsSection {
-            SettingsRow {
+        FormSection {
+            FormRow {
                 title: "禁启标语"
                 controlsBelow: true
                 SloganField {
@@ -111,7 +111,7 @@ ListView {
                         color: SettingsPalette.surface
                     }
                 }
-                SettingsRowDivider {
+                FormRowDivider {
                     visible: !entry.first
                     width: parent.width
                 }

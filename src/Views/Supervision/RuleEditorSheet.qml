@@ -32,11 +32,11 @@ FocusScope {
             title: "禁启时段"
             subtitle: "在指定时间段内禁止打开应用"
         }
-        SettingsSection {
+        FormSection {
             x: 22
             width: column.width - 44
 
-            SettingsRow {
+            FormRow {
                 title: "作用对象"
                 SegmentedPicker {
                     objectName: "kindPicker"
@@ -45,8 +45,8 @@ FocusScope {
                     onActivated: index => sheet.model.chooseKind(index)
                 }
             }
-            SettingsRowDivider {}
-            SettingsRow {
+            FormRowDivider {}
+            FormRow {
                 objectName: "groupRow"
                 visible: sheet.model.kind === 1
                 title: "分组"
@@ -57,7 +57,7 @@ FocusScope {
                     onChosen: index => sheet.model.chooseGroup(index)
                 }
             }
-            SettingsRow {
+            FormRow {
                 objectName: "appRow"
                 visible: sheet.model.kind === 0
                 title: "应用"
@@ -116,8 +116,8 @@ FocusScope {
                     }
                 }
             }
-            SettingsRowDivider {}
-            SettingsRow {
+            FormRowDivider {}
+            FormRow {
                 title: "时间段"
                 Row {
                     spacing: 8
@@ -149,8 +149,8 @@ FocusScope {
                     }
                 }
             }
-            SettingsRowDivider {}
-            SettingsRow {
+            FormRowDivider {}
+            FormRow {
                 title: "重复"
                 SegmentedPicker {
                     objectName: "repeatPicker"
@@ -159,8 +159,8 @@ FocusScope {
                     onActivated: index => sheet.model.isOnce = index === 0
                 }
             }
-            SettingsRowDivider {}
-            SettingsRow {
+            FormRowDivider {}
+            FormRow {
                 objectName: "dayRow"
                 visible: sheet.model.isOnce
                 title: "日期"
@@ -229,7 +229,7 @@ FocusScope {
         contentItem: Loader {
             active: pickerPopup.visible
             focus: true
-            sourceComponent: AppPickSheet {
+            sourceComponent: AppSinglePickSheet {
                 model: sheet.model.appPicker
                 title: "选择应用"
                 subtitle: "支持名称与拼音搜索，点击即选定"
