@@ -1,4 +1,5 @@
 import QtQuick
+import Tarnwick.ViewModels
 
 // A soft shadow painted under a rounded card (drawn by every scene graph, the software one of the screenshots too):
 // rings of the card's shape, each a little larger and fainter towards the edge, moved by `offsetY`. Place it as the
@@ -21,7 +22,7 @@ Item {
             width: shadow.width + 2 * spread
             height: shadow.height + 2 * spread
             radius: Math.max(0, shadow.radius + spread)
-            color: Qt.rgba(0, 0, 0, shadow.strength / shadow.rings * 0.8)
+            color: Theme.withOpacity(Theme.shade, shadow.strength / shadow.rings * 0.8)
         }
     }
 }

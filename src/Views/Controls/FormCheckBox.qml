@@ -22,7 +22,7 @@ CheckBox {
         radius: 3.5
         color: control.checked ? Theme.accent : Theme.textBackground
         border.width: control.checked ? 0 : 1
-        border.color: Qt.rgba(0, 0, 0, 0.25)
+        border.color: Theme.checkBoxBorder
         opacity: control.down ? 0.7 : 1
         FocusRing {
             shown: control.visualFocus

@@ -76,7 +76,7 @@ FocusScope {
             radius: overlay.cardRadius
             color: Theme.windowBackground
             border.width: overlay.borderOpacity > 0 ? 1 : 0
-            border.color: Qt.rgba(0, 0, 0, overlay.borderOpacity)
+            border.color: Theme.withOpacity(Theme.shade, overlay.borderOpacity)
         }
         // The whole card takes clicks, so that none reaches the scrim.
         MouseArea {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
+import Tarnwick.ViewModels
 
 // An in-window sheet: a modal popup, centred and dimmed, that opens while `shown` holds and reports when it closed.
 // Its content is made fresh each time it opens and has the keyboard while it shows.
@@ -22,7 +23,7 @@ Popup {
     z: 10
 
     // Drawn as while it is modal, also while a popup of its own (a file dialog) takes modality from it.
-    T.Overlay.modeless: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
+    T.Overlay.modeless: Rectangle { color: Theme.sheetScrim }
 
     onShownChanged: shown ? open() : close()
     Component.onCompleted: if (shown) open()
@@ -30,9 +31,9 @@ Popup {
 
     background: Rectangle {
         radius: 12
-        color: "#F2F2F4"
+        color: Theme.sheetBackground
         border.width: 0.5
-        border.color: Qt.rgba(0, 0, 0, 0.12)
+        border.color: Theme.hairline
         InputCatcher {}
     }
     contentItem: FocusScope {

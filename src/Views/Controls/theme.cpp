@@ -40,13 +40,6 @@ QColor Theme::addTileFill(bool hovering)
     return QColor::fromRgbF(hovering ? 0.94f : 0.965f, hovering ? 0.94f : 0.965f, hovering ? 0.94f : 0.965f);
 }
 
-QColor Theme::groupTabFill(bool selected, bool hovering)
-{
-    Q_UNUSED(selected);
-    Q_UNUSED(hovering);
-    return QColor(Qt::transparent);
-}
-
 QPalette Theme::lightPalette()
 {
     QPalette palette;

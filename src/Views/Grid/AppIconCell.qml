@@ -66,7 +66,7 @@ Item {
                 anchors.fill: parent
                 visible: icon.status !== Image.Ready
                 radius: TileMetrics.placeholderRadius(tile.iconScale)
-                color: Qt.rgba(0.92, 0.92, 0.92, 1)
+                color: Theme.iconPlaceholder
             }
             Image {
                 id: icon

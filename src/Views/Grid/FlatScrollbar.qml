@@ -1,4 +1,5 @@
 import QtQuick
+import Tarnwick.ViewModels
 
 // The thin scrollbar at the right of the vertical grid: a knob its controller places, dragged to scroll.
 Item {
@@ -19,7 +20,7 @@ Item {
         width: 6
         height: bar.knobHeight
         radius: 3
-        color: Qt.rgba(0.85, 0.85, 0.85, 1)
+        color: Theme.scrollKnob
 
         DragHandler {
             id: knobDrag

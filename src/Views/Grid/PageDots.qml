@@ -28,7 +28,7 @@ Row {
                 width: 8
                 height: 8
                 radius: 4
-                color: dot.index === dots.current ? Qt.rgba(0.2, 0.2, 0.2, 1) : Qt.rgba(0.78, 0.78, 0.78, 1)
+                color: dot.index === dots.current ? Theme.pageDotCurrent : Theme.pageDot
             }
             ClickArea {
                 anchors.fill: parent

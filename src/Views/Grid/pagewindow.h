@@ -48,7 +48,6 @@ public:
     // The centre, and the pages from `drawnFirst` to `drawnLast` that the strip is drawn over now.
     void setPages(int center, int drawnFirst, int drawnLast);
 
-    [[nodiscard]] Q_INVOKABLE bool isPlaceholder(int page) const { return page < m_firstPage || page > m_lastPage; }
     // The shown apps on the pages that build their tiles, `perPage` to a page.
     [[nodiscard]] TileWindow tiles(int perPage) const;
 

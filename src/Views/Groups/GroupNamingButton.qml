@@ -24,9 +24,9 @@ Button {
     background: Rectangle {
         radius: 5
         color: control.isDefault ? (control.down ? Qt.darker(Theme.accent, 1.15) : Theme.accent)
-                                 : (control.down ? Qt.rgba(0.9, 0.9, 0.9, 1) : "white")
+                                 : (control.down ? Theme.buttonPressed : "white")
         border.width: control.isDefault ? 0 : 0.5
-        border.color: Qt.rgba(0, 0, 0, 0.2)
+        border.color: Theme.buttonBorder
     }
     ButtonPointer {}
     FocusRing {

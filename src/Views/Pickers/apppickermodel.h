@@ -15,7 +15,7 @@
 // display name and filtered by the search. The selection is the caller's: the model reads and writes it through
 // the getter and setter it was made with, so the caller's copy stays the one place it lives; a caller that changes
 // it otherwise calls selectionChanged(). Rows are keyed by bundle identifier. Made by the caller (an editor's view
-// model, or a test) and handed to AppMultiPicker or AppPickSheet. Main thread.
+// model, or a test) and handed to AppMultiPicker or AppSinglePickSheet. Main thread.
 class AppPickerModel : public AppPickListModel
 {
     Q_OBJECT

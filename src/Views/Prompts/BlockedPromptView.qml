@@ -10,7 +10,7 @@ OverlayCard {
     required property LaunchPromptModels models
     readonly property BlockedPromptModel model: models.blockedPrompt(prompt)
 
-    scrimColor: Qt.rgba(16 / 255, 20 / 255, 30 / 255, 1)
+    scrimColor: Theme.promptScrim
     scrimOpacity: 0.38
     cardWidth: 344
     cardRadius: 20
@@ -142,7 +142,7 @@ OverlayCard {
         width: parent.width - 52
         height: infoColumn.implicitHeight
         radius: 12
-        color: Qt.rgba(0, 0, 0, 0.05)
+        color: Theme.insetFill
         Column {
             id: infoColumn
             width: parent.width
@@ -229,7 +229,7 @@ OverlayCard {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "chevron.right"
                     size: 10
-                    color: reasonsRow.hot ? Theme.accent : Qt.rgba(171 / 255, 171 / 255, 171 / 255, 1)
+                    color: reasonsRow.hot ? Theme.accent : Theme.hint
                 }
                 HoverHandler {
                     id: reasonsHover

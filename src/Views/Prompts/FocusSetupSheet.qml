@@ -108,7 +108,7 @@ FocusScope {
                 selectionColor: Theme.accent
                 background: Rectangle {
                     radius: 10
-                    color: Qt.rgba(0, 0, 0, 0.05)
+                    color: Theme.insetFill
                 }
             }
             FormCheckBox {

@@ -10,7 +10,7 @@ Rectangle {
 
     height: 36
     radius: 8
-    color: hover.hovered ? Qt.rgba(0, 0, 0, 0.07) : "transparent"
+    color: hover.hovered ? Theme.rowHover : "transparent"
     Accessible.role: Accessible.Button
     Accessible.name: title
 

@@ -48,7 +48,7 @@ Row {
             width: 14
             height: 14
             radius: 7
-            color: slider.pressed ? Qt.rgba(0.94, 0.94, 0.94, 1) : "white"
+            color: slider.pressed ? Theme.sliderKnobPressed : "white"
             border.width: 0.5
             border.color: Theme.withOpacity(Theme.primary, 0.25)
         }

@@ -30,7 +30,7 @@ Popup {
         radius: 12
         color: SettingsPalette.surface
         border.width: 0.5
-        border.color: Qt.rgba(0, 0, 0, 0.12)
+        border.color: Theme.hairline
         InputCatcher {}
     }
     contentItem: FocusScope {

@@ -82,9 +82,9 @@ FocusScope {
             spacing: 12
             bottomPadding: 8
 
-            SettingsSection {
+            FormSection {
                 title: "外观与布局"
-                SettingsRow {
+                FormRow {
                     icon: "square.grid.2x2"
                     title: "网格图标排布"
                     detail: "窗口尺寸随行列数自动适配，屏幕放不下时自动收缩"
@@ -110,8 +110,8 @@ FocusScope {
                         }
                     }
                 }
-                SettingsRowDivider { hasIcon: true }
-                SettingsRow {
+                FormRowDivider { hasIcon: true }
+                FormRow {
                     icon: "arrow.up.left.and.arrow.down.right"
                     title: "图标大小"
                     detail: "只缩放图标，行列数与窗口尺寸都不变，差值由图标间距吸收；在主界面网格上按住 Ctrl 滚动滚轮/触控板可快速缩放"
@@ -122,9 +122,9 @@ FocusScope {
                     }
                 }
             }
-            SettingsSection {
+            FormSection {
                 title: "应用与提醒"
-                SettingsRow {
+                FormRow {
                     objectName: "hiddenAppsRow"
                     icon: "eye.slash"
                     title: "已隐藏应用"
@@ -136,8 +136,8 @@ FocusScope {
                         onClicked: rules.viewHiddenApps()
                     }
                 }
-                SettingsRowDivider { hasIcon: true }
-                SettingsRow {
+                FormRowDivider { hasIcon: true }
+                FormRow {
                     icon: "bell"
                     title: "通知提醒"
                     detail: "跳转至系统通知设置，开启Tarnwick通知授权；通过Tarnwick退出应用前 15 秒会提醒"
@@ -148,9 +148,9 @@ FocusScope {
                     }
                 }
             }
-            SettingsSection {
+            FormSection {
                 title: "监督与数据"
-                SettingsRow {
+                FormRow {
                     icon: "shield"
                     title: "监督能力"
                     detail: "通过设置启动条件、禁启规则、定时退出来减少注意力失控情况"
@@ -160,8 +160,8 @@ FocusScope {
                         onClicked: rules.openSupervision()
                     }
                 }
-                SettingsRowDivider { hasIcon: true }
-                SettingsRow {
+                FormRowDivider { hasIcon: true }
+                FormRow {
                     objectName: "rulesRow"
                     icon: "doc.text"
                     title: "监督规则"

@@ -72,7 +72,7 @@ Rectangle {
             radius: 10
             color: Theme.textBackground
             border.width: 1
-            border.color: Qt.rgba(0, 0, 0, 0.16)
+            border.color: Theme.popupBorder
             InputCatcher {}
         }
         onClosed: field.keyboardShown = false

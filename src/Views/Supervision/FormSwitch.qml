@@ -18,7 +18,7 @@ Switch {
         implicitWidth: 32
         implicitHeight: 20
         radius: height / 2
-        color: control.checked ? Theme.accent : Qt.rgba(0, 0, 0, 0.12)
+        color: control.checked ? Theme.accent : Theme.switchTrackOff
         FocusRing {
             shown: control.visualFocus
             cornerRadius: parent.radius
@@ -31,7 +31,7 @@ Switch {
             radius: width / 2
             color: "white"
             border.width: 0.5
-            border.color: Qt.rgba(0, 0, 0, 0.15)
+            border.color: Theme.switchKnobBorder
         }
     }
     contentItem: Item {}

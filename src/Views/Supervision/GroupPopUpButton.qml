@@ -93,7 +93,7 @@ ComboBox {
             radius: 6
             color: Theme.textBackground
             border.width: 1
-            border.color: Qt.rgba(0, 0, 0, 0.16)
+            border.color: Theme.popupBorder
             InputCatcher {}
         }
     }

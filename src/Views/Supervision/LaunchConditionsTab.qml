@@ -15,8 +15,8 @@ Column {
         width: parent.width
         spacing: 7
         SectionCaption { title: "打开前设置使用时间" }
-        SettingsSection {
-            SettingsRow {
+        FormSection {
+            FormRow {
                 objectName: "focusRow"
                 title: tab.model.focusCountText
                 detail: "每次打开这些应用，都会先询问本次使用时长，到点自动退出；内嵌应用始终如此，无需勾选"
@@ -32,8 +32,8 @@ Column {
         width: parent.width
         spacing: 7
         SectionCaption { title: "打开时进入搜索页" }
-        SettingsSection {
-            SettingsRow {
+        FormSection {
+            FormRow {
                 objectName: "searchRow"
                 title: tab.model.searchPageCountText
                 detail: "勾选后，点击应用直接打开其搜索页；目前只支持哔哩哔哩HD版和小红书"

@@ -36,8 +36,8 @@ FocusScope {
             width: column.width - 44
             spacing: 12
 
-            SettingsSection {
-                SettingsRow {
+            FormSection {
+                FormRow {
                     title: "作用对象"
                     SegmentedPicker {
                         objectName: "kindPicker"
@@ -46,7 +46,7 @@ FocusScope {
                         onActivated: index => sheet.model.targetKind = index
                     }
                 }
-                SettingsRowDivider {}
+                FormRowDivider {}
                 Item {
                     visible: sheet.model.targetKind === 1
                     width: parent.width
@@ -62,7 +62,7 @@ FocusScope {
                         listHeight: 148
                     }
                 }
-                SettingsRow {
+                FormRow {
                     objectName: "groupRow"
                     visible: sheet.model.targetKind === 0
                     title: "分组"
@@ -73,8 +73,8 @@ FocusScope {
                         onChosen: index => sheet.model.chooseGroup(index)
                     }
                 }
-                SettingsRowDivider {}
-                SettingsRow {
+                FormRowDivider {}
+                FormRow {
                     title: "退出时刻"
                     TimeOfDayField {
                         objectName: "quitField"
@@ -82,8 +82,8 @@ FocusScope {
                         onValueEdited: minute => sheet.model.quitMinute = minute
                     }
                 }
-                SettingsRowDivider {}
-                SettingsRow {
+                FormRowDivider {}
+                FormRow {
                     title: "重复"
                     SegmentedPicker {
                         objectName: "repeatPicker"
@@ -108,9 +108,9 @@ FocusScope {
                 }
             }
 
-            SettingsSection {
+            FormSection {
                 objectName: "blockSection"
-                SettingsRow {
+                FormRow {
                     title: "退出后禁止重新打开"
                     detail: "在设定条件解除前无法再次启动这些应用"
                     FormSwitch {
@@ -122,8 +122,8 @@ FocusScope {
                         }
                     }
                 }
-                SettingsRowDivider { visible: sheet.model.blockOn }
-                SettingsRow {
+                FormRowDivider { visible: sheet.model.blockOn }
+                FormRow {
                     visible: sheet.model.blockOn
                     title: "解除方式"
                     SegmentedPicker {
@@ -133,8 +133,8 @@ FocusScope {
                         onActivated: index => sheet.model.blockByMinutes = index === 0
                     }
                 }
-                SettingsRowDivider { visible: sheet.model.blockOn }
-                SettingsRow {
+                FormRowDivider { visible: sheet.model.blockOn }
+                FormRow {
                     visible: sheet.model.blockOn && sheet.model.blockByMinutes
                     title: "禁启时长"
                     Row {
@@ -156,7 +156,7 @@ FocusScope {
                         }
                     }
                 }
-                SettingsRow {
+                FormRow {
                     visible: sheet.model.blockOn && !sheet.model.blockByMinutes
                     title: "禁启至"
                     Row {

@@ -93,7 +93,7 @@ ListView {
                         color: SettingsPalette.surface
                     }
                 }
-                SettingsRowDivider {
+                FormRowDivider {
                     visible: !entry.first
                     width: parent.width
                 }

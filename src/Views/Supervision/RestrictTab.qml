@@ -25,8 +25,8 @@ ListView {
         width: list.width - 44
         spacing: 12
         bottomPadding: list.shell.ruleRows.count > 0 ? 7 : 0
-        SettingsSection {
-            SettingsRow {
+        FormSection {
+            FormRow {
                 title: "禁启标语"
                 controlsBelow: true
                 SloganField {
@@ -110,7 +110,7 @@ ListView {
                         color: SettingsPalette.surface
                     }
                 }
-                SettingsRowDivider {
+                FormRowDivider {
                     visible: !entry.first
                     width: parent.width
                 }

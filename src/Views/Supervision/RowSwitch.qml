@@ -33,7 +33,7 @@ Switch {
             radius: 7.5
             color: "white"
             border.width: 0.5
-            border.color: Qt.rgba(0, 0, 0, 0.12)
+            border.color: Theme.hairline
         }
     }
     contentItem: Item {}

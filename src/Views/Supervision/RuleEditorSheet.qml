@@ -31,11 +31,11 @@ FocusScope {
             title: "禁启时段"
             subtitle: "在指定时间段内禁止打开应用"
         }
-        SettingsSection {
+        FormSection {
             x: 22
             width: column.width - 44
 
-            SettingsRow {
+            FormRow {
                 title: "作用对象"
                 SegmentedPicker {
                     objectName: "kindPicker"
@@ -44,8 +44,8 @@ FocusScope {
                     onActivated: index => sheet.model.chooseKind(index)
                 }
             }
-            SettingsRowDivider {}
-            SettingsRow {
+            FormRowDivider {}
+            FormRow {
                 objectName: "groupRow"
                 visible: sheet.model.kind === 1
                 title: "分组"
@@ -56,7 +56,7 @@ FocusScope {
                     onChosen: index => sheet.model.chooseGroup(index)
                 }
             }
-            SettingsRow {
+            FormRow {
                 objectName: "appRow"
                 visible: sheet.model.kind === 0
                 title: "应用"
@@ -115,8 +115,8 @@ FocusScope {
                     }
                 }
             }
-            SettingsRowDivider {}
-            SettingsRow {
+            FormRowDivider {}
+            FormRow {
                 title: "时间段"
                 Row {
                     spacing: 8
@@ -148,8 +148,8 @@ FocusScope {
                     }
                 }
             }
-            SettingsRowDivider {}
-            SettingsRow {
+            FormRowDivider {}
+            FormRow {
                 title: "重复"
                 SegmentedPicker {
                     objectName: "repeatPicker"
@@ -158,8 +158,8 @@ FocusScope {
                     onActivated: index => sheet.model.isOnce = index === 0
                 }
             }
-            SettingsRowDivider {}
-            SettingsRow {
+            FormRowDivider {}
+            FormRow {
                 objectName: "dayRow"
                 visible: sheet.model.isOnce
                 title: "日期"
@@ -222,13 +222,13 @@ FocusScope {
             radius: 12
             color: SettingsPalette.background
             border.width: 0.5
-            border.color: Qt.rgba(0, 0, 0, 0.12)
+            border.color: Theme.hairline
             InputCatcher {}
         }
         contentItem: Loader {
             active: pickerPopup.visible
             focus: true
-            sourceComponent: AppPickSheet {
+            sourceComponent: AppSinglePickSheet {
                 model: sheet.model.appPicker
                 title: "选择应用"
                 subtitle: "支持名称与拼音搜索，点击即选定"

@@ -22,7 +22,7 @@ Rectangle {
     implicitWidth: segments.length * segmentWidth + 4
     implicitHeight: 24
     radius: 7
-    color: Qt.rgba(0, 0, 0, 0.07)
+    color: Theme.segmentedTrack
     Accessible.role: Accessible.PageTabList
 
     Repeater {
@@ -77,7 +77,7 @@ Rectangle {
                     radius: 5
                     color: segment.checked ? "white" : "transparent"
                     border.width: segment.checked ? 0.5 : 0
-                    border.color: Qt.rgba(0, 0, 0, 0.12)
+                    border.color: Theme.hairline
                 }
                 ButtonPointer {}
                 FocusRing {

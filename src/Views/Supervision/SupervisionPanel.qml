@@ -153,7 +153,7 @@ FocusScope {
         objectName: "focusPickerHost"
         z: 12
         shown: panel.model.showAppPicker
-        content: AppPickerSheet {
+        content: AppMultiPickSheet {
             id: focusSheet
             picker: panel.model.makeFocusPicker(focusSheet)
             title: "批量选择定时退出应用"
@@ -167,7 +167,7 @@ FocusScope {
         objectName: "searchPickerHost"
         z: 12
         shown: panel.model.showSearchPagePicker
-        content: AppPickerSheet {
+        content: AppMultiPickSheet {
             id: searchSheet
             picker: panel.model.makeSearchPagePicker(searchSheet)
             title: "打开时进入搜索页"

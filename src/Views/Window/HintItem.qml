@@ -31,6 +31,6 @@ Row {
         text: parent.label
         font.family: Theme.fontFamily
         font.pixelSize: 12
-        color: Qt.rgba(171 / 255, 171 / 255, 171 / 255, 1)
+        color: Theme.hint
     }
 }

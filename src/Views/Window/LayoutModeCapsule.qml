@@ -15,7 +15,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: Qt.rgba(239 / 255, 239 / 255, 239 / 255, 1)
+        color: Theme.capsuleFill
     }
 
     component Segment: Item {
@@ -70,7 +70,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 1
             height: 16
-            color: Qt.rgba(0, 0, 0, 0.1)
+            color: Theme.separator
         }
         Segment {
             objectName: "verticalSegment"

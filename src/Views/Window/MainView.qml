@@ -53,7 +53,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: Qt.rgba(247 / 255, 247 / 255, 247 / 255, 1)
+        color: Theme.gridBackground
     }
 
     ColumnLayout {

@@ -29,7 +29,7 @@ Item {
         id: capsule
         anchors.fill: parent
         radius: height / 2
-        color: Qt.rgba(239 / 255, 239 / 255, 239 / 255, 1)
+        color: Theme.capsuleFill
         border.width: input.activeFocus ? 2 : 0
         border.color: Theme.withOpacity(Theme.accent, 0.6)
     }

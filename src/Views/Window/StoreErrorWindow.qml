@@ -10,7 +10,7 @@ Window {
     height: 200
     visible: true
     title: "Tarnwick"
-    color: "#ECECEC"
+    color: Theme.windowBackground
 
     Shortcut { sequences: ["Return", "Enter", "Escape"]; onActivated: root.close() }
 
@@ -24,14 +24,14 @@ Window {
             text: "Tarnwick 无法启动"
             font.pixelSize: 15
             font.weight: Font.DemiBold
-            color: "#1C1C1E"
+            color: Theme.darkText
         }
         Text {
             width: parent.width
             text: root.message
             wrapMode: Text.WrapAnywhere
             font.pixelSize: 13
-            color: "#3C3C43"
+            color: Theme.messageText
         }
     }
     Rectangle {
@@ -41,7 +41,7 @@ Window {
         width: 88
         height: 30
         radius: 8
-        color: "#007AFF"
+        color: Theme.accent
         Text { anchors.centerIn: parent; text: "退出"; color: "white"; font.pixelSize: 13 }
         ClickArea {
             anchors.fill: parent

@@ -17,7 +17,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 6
-        color: hover.hovered ? Qt.rgba(0, 0, 0, 0.06) : "transparent"
+        color: hover.hovered ? Theme.statusHover : "transparent"
     }
     Row {
         id: row

@@ -1,5 +1,6 @@
 import QtQuick
 import Tarnwick.App
+import Tarnwick.ViewModels
 import Tarnwick.Views
 
 // The toast: one line on a capsule, centred in a 300 x 60 window that never grows; a longer line is cut with an
@@ -39,7 +40,7 @@ Window {
                 elide: Text.ElideRight
                 font.pixelSize: 13
                 font.weight: Font.Medium
-                color: Qt.rgba(28 / 255, 28 / 255, 30 / 255, 1)
+                color: Theme.darkText
             }
         }
     }

@@ -59,9 +59,9 @@ Rectangle {
             ChipButtonStyle { objectName: "chipPlain"; width: (parent.width - 20) / 3; text: "50 分钟" }
             ChipButtonStyle { objectName: "chipDisabled"; width: (parent.width - 20) / 3; text: "不限"; enabled: false }
         }
-        SettingsSection {
+        FormSection {
             title: "网格"
-            SettingsRow {
+            FormRow {
                 objectName: "stepperRow"
                 icon: "square.grid.2x2"
                 title: "每行图标数"
@@ -75,8 +75,8 @@ Rectangle {
                     onValueEdited: newValue => page.stepperValue = newValue
                 }
             }
-            SettingsRowDivider { objectName: "dividerWithIcon"; hasIcon: true }
-            SettingsRow {
+            FormRowDivider { objectName: "dividerWithIcon"; hasIcon: true }
+            FormRow {
                 objectName: "belowRow"
                 icon: "shield"
                 title: "限制的星期"
@@ -88,8 +88,8 @@ Rectangle {
                     onSelectionEdited: newSelection => page.weekdays = newSelection
                 }
             }
-            SettingsRowDivider { hasIcon: true }
-            SettingsRow {
+            FormRowDivider { hasIcon: true }
+            FormRow {
                 icon: "eye.slash"
                 title: "专注时长（分钟）"
                 NumberStepperField {
@@ -103,14 +103,14 @@ Rectangle {
                 }
             }
         }
-        SettingsSection {
-            SettingsRow {
+        FormSection {
+            FormRow {
                 objectName: "plainRow"
                 title: "没有图标也没有说明的一行"
                 SettingsActionButtonStyle { text: "打开" }
             }
-            SettingsRowDivider { objectName: "dividerPlain" }
-            SettingsRow {
+            FormRowDivider { objectName: "dividerPlain" }
+            FormRow {
                 title: "启动后隐藏"
                 detail: "打开应用后把启动器收起来。"
                 ChipButtonStyle { width: 80; text: "已开启"; selected: true }

@@ -29,9 +29,7 @@ private Q_SLOTS:
     void opacities();
     void rowButtonVariants_data();
     void rowButtonVariants();
-    void palettePairs_data();
-    void palettePairs();
-    void paletteFollowsItsAppearance();
+    void paletteIsLight();
     void everySymbolOfTheTableDraws();
     void everySymbolFileIsInTheTable();
     void symbolIsTintedAndSized_data();
@@ -142,43 +140,11 @@ void TestControlLook::rowButtonVariants()
     QCOMPARE(ControlLook::actionBorderWidth(iconOnly), border);
 }
 
-void TestControlLook::palettePairs_data()
+void TestControlLook::paletteIsLight()
 {
-    QTest::addColumn<int>("appearance");
-    QTest::addColumn<QColor>("background");
-    QTest::addColumn<QColor>("surface");
-    QTest::addColumn<QColor>("button");
-    QTest::newRow("light") << int(SettingsPalette::Appearance::Light) << QColor(0xF2, 0xF2, 0xF4)
-                           << QColor(0xFF, 0xFF, 0xFF) << QColor(0xF1, 0xF2, 0xF4);
-    QTest::newRow("dark") << int(SettingsPalette::Appearance::Dark) << QColor(0x25, 0x26, 0x2A)
-                          << QColor(0x30, 0x31, 0x36) << QColor(0x3B, 0x3C, 0x42);
-    QTest::newRow("neither gets light") << int(SettingsPalette::Appearance::Unknown) << QColor(0xF2, 0xF2, 0xF4)
-                                        << QColor(0xFF, 0xFF, 0xFF) << QColor(0xF1, 0xF2, 0xF4);
-}
-
-void TestControlLook::palettePairs()
-{
-    QFETCH(int, appearance);
-    QFETCH(QColor, background);
-    QFETCH(QColor, surface);
-    QFETCH(QColor, button);
-    const auto a = SettingsPalette::Appearance(appearance);
-    QCOMPARE(SettingsPalette::resolve(SettingsPalette::backgroundPair, a), background);
-    QCOMPARE(SettingsPalette::resolve(SettingsPalette::surfacePair, a), surface);
-    QCOMPARE(SettingsPalette::resolve(SettingsPalette::buttonPair, a), button);
-}
-
-void TestControlLook::paletteFollowsItsAppearance()
-{
-    SettingsPalette palette;
-    QCOMPARE(palette.appearance(), SettingsPalette::Appearance::Light);
-    QCOMPARE(palette.surface(), QColor(0xFF, 0xFF, 0xFF));
-    int changes = 0;
-    connect(&palette, &SettingsPalette::appearanceChanged, this, [&] { ++changes; });
-    palette.setAppearance(SettingsPalette::Appearance::Dark);
-    QCOMPARE(palette.surface(), QColor(0x30, 0x31, 0x36));
-    palette.setAppearance(SettingsPalette::Appearance::Dark);
-    QCOMPARE(changes, 1);
+    QCOMPARE(SettingsPalette::background(), QColor(0xF2, 0xF2, 0xF4));
+    QCOMPARE(SettingsPalette::surface(), QColor(0xFF, 0xFF, 0xFF));
+    QCOMPARE(SettingsPalette::button(), QColor(0xF1, 0xF2, 0xF4));
 }
 
 void TestControlLook::everySymbolOfTheTableDraws()

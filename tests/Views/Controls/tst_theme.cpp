@@ -61,10 +61,6 @@ void TestTheme::colourRules_data()
     QTest::newRow("add tile stroke, resting") << Theme::addTileStroke(false) << QColor(200, 200, 200);
     QTest::newRow("add tile plus, hovering") << Theme::addTilePlus(true) << QColor(69, 69, 69);
     QTest::newRow("add tile plus, resting") << Theme::addTilePlus(false) << QColor(146, 146, 146);
-    QTest::newRow("group tab, selected and hovering") << Theme::groupTabFill(true, true) << QColor(Qt::transparent);
-    QTest::newRow("group tab, selected") << Theme::groupTabFill(true, false) << QColor(Qt::transparent);
-    QTest::newRow("group tab, hovering") << Theme::groupTabFill(false, true) << QColor(Qt::transparent);
-    QTest::newRow("group tab, resting") << Theme::groupTabFill(false, false) << QColor(Qt::transparent);
 }
 
 void TestTheme::colourRules()

@@ -287,8 +287,6 @@ private Q_SLOTS:
         QCOMPARE(window.center(), center);
         QCOMPARE(window.firstPage(), firstPage);
         QCOMPARE(window.lastPage(), lastPage);
-        for (int page = 0; page < lastPage + 4; ++page)
-            QCOMPARE(window.isPlaceholder(page), page < firstPage || page > lastPage);
         // Without the drawn pages only the centre's neighbours remain.
         window.setCenter(center);
         QCOMPARE(window.firstPage(), std::max(center - 2, 0));
@@ -349,7 +347,7 @@ private Q_SLOTS:
         QCOMPARE(window.tiles(perPage), (TileWindow{first, count}));
         for (int page = 0; perPage > 0 && page < center + 4; ++page) {
             const bool built = page * perPage >= first && page * perPage < first + count;
-            QCOMPARE(built, !window.isPlaceholder(page));
+            QCOMPARE(built, page >= window.firstPage() && page <= window.lastPage());
         }
     }
 
@@ -371,6 +369,7 @@ private Q_SLOTS:
         PageWindow window;
         f.pager.setWindow(&window);
         QAbstractAnimation &spring = f.pager.drawnAnimation();
+        auto builds = [&](int page) { return page >= window.firstPage() && page <= window.lastPage(); };
         auto shown = [&] { // the pages the strip covers in the frame drawn now
             const double at = f.pager.drawnOffsetX() / 800;
             return std::pair{int(std::floor(at)), int(std::ceil(at))};
@@ -380,11 +379,11 @@ private Q_SLOTS:
             f.pager.snap(tap, 0);
             QVERIFY(f.pager.isPagingAnimating());
             for (int page = std::min(shown().first, tap); page <= std::max(shown().second, tap); ++page)
-                QVERIFY2(!window.isPlaceholder(page), qPrintable(u"page %1 on the way to %2"_qs.arg(page).arg(tap)));
+                QVERIFY2(builds(page), qPrintable(u"page %1 on the way to %2"_qs.arg(page).arg(tap)));
         }
         for (int ms = 0; ms < spring.duration(); ms += 16) {
             spring.setCurrentTime(ms);
-            QVERIFY2(!window.isPlaceholder(shown().first) && !window.isPlaceholder(shown().second),
+            QVERIFY2(builds(shown().first) && builds(shown().second),
                      qPrintable(u"at %1 ms"_qs.arg(ms)));
         }
         // At rest the window is the centre's again.

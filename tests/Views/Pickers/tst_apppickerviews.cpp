@@ -93,7 +93,7 @@ void TestAppPickerViews::pickSheetTypesIntoItsSearchAtOnce()
     QString selection;
     AppPickerModel model(someApps(), aliasOrName,
                          AppPickerModel::SingleSelection{[&] { return selection; }, [&](const QString &) {}});
-    QVERIFY2(m_test->loadView(u"AppPickSheet"_qs,
+    QVERIFY2(m_test->loadView(u"AppSinglePickSheet"_qs,
                               {{u"model"_qs, QVariant::fromValue(&model)},
                                {u"title"_qs, u"选择应用"_qs},
                                {u"subtitle"_qs, u"支持名称与拼音搜索，点击即选定"_qs},
@@ -133,7 +133,7 @@ void TestAppPickerViews::pickSheetClickWritesAndCloses()
                                                              selection = s;
                                                              writes.append(s);
                                                          }});
-    QVERIFY2(m_test->loadView(u"AppPickSheet"_qs,
+    QVERIFY2(m_test->loadView(u"AppSinglePickSheet"_qs,
                               {{u"model"_qs, QVariant::fromValue(&model)},
                                {u"title"_qs, u"选择应用"_qs},
                                {u"subtitle"_qs, u"支持名称与拼音搜索，点击即选定"_qs},
@@ -158,7 +158,7 @@ void TestAppPickerViews::pickSheetEscapeWritesNothing()
     AppPickerModel model(someApps(), aliasOrName,
                          AppPickerModel::SingleSelection{[&] { return selection; },
                                                           [&](const QString &) { ++writes; }});
-    QVERIFY2(m_test->loadView(u"AppPickSheet"_qs, {{u"model"_qs, QVariant::fromValue(&model)}}),
+    QVERIFY2(m_test->loadView(u"AppSinglePickSheet"_qs, {{u"model"_qs, QVariant::fromValue(&model)}}),
              qPrintable(m_test->errors()));
     QSignalSpy done(m_test->root(), SIGNAL(done()));
     m_test->type(u"ma"_qs);
@@ -172,7 +172,7 @@ void TestAppPickerViews::pickSheetWithoutCandidatesShowsTheEmptyState()
 {
     QString selection;
     AppPickerModel model({}, aliasOrName, AppPickerModel::SingleSelection{[&] { return selection; }, {}});
-    QVERIFY2(m_test->loadView(u"AppPickSheet"_qs,
+    QVERIFY2(m_test->loadView(u"AppSinglePickSheet"_qs,
                               {{u"model"_qs, QVariant::fromValue(&model)},
                                {u"title"_qs, u"选择应用"_qs},
                                {u"subtitle"_qs, u"支持名称与拼音搜索，点击即选定"_qs},
