@@ -95,16 +95,16 @@ FocusScope {
                         SettingsStepper {
                             objectName: "columnsStepper"
                             title: "列数"
-                            from: 5
-                            to: 12
+                            from: rules.minimumColumns
+                            to: rules.maximumColumns
                             value: sheet.state.gridPreferredColumns
                             onValueEdited: (newValue) => sheet.state.gridPreferredColumns = newValue
                         }
                         SettingsStepper {
                             objectName: "rowsStepper"
                             title: "行数"
-                            from: 2
-                            to: 8
+                            from: rules.minimumRows
+                            to: rules.maximumRows
                             value: sheet.state.gridPreferredRows
                             onValueEdited: (newValue) => sheet.state.gridPreferredRows = newValue
                         }

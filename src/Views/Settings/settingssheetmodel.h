@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gridpreferences.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
@@ -20,6 +22,11 @@ class SettingsSheetModel : public QObject
     QML_ELEMENT
     Q_PROPERTY(AppState *state READ state WRITE setState NOTIFY stateChanged)
     Q_PROPERTY(QQuickWindow *window READ window WRITE setWindow NOTIFY windowChanged)
+    // The ranges of the preferred columns and rows the steppers offer, as the stored preference keeps to them.
+    Q_PROPERTY(int minimumColumns READ minimumColumns CONSTANT)
+    Q_PROPERTY(int maximumColumns READ maximumColumns CONSTANT)
+    Q_PROPERTY(int minimumRows READ minimumRows CONSTANT)
+    Q_PROPERTY(int maximumRows READ maximumRows CONSTANT)
     Q_PROPERTY(int hiddenCount READ hiddenCount NOTIFY hiddenCountChanged)
     Q_PROPERTY(QString hiddenDetail READ hiddenDetail NOTIFY hiddenCountChanged)
     Q_PROPERTY(double contentHeight READ contentHeight WRITE setContentHeight NOTIFY heightsChanged)
@@ -40,6 +47,10 @@ public:
     [[nodiscard]] QQuickWindow *window() const { return m_window; }
     void setWindow(QQuickWindow *window);
 
+    [[nodiscard]] static int minimumColumns() { return GridPreferences::minimumColumns; }
+    [[nodiscard]] static int maximumColumns() { return GridPreferences::maximumColumns; }
+    [[nodiscard]] static int minimumRows() { return GridPreferences::minimumRows; }
+    [[nodiscard]] static int maximumRows() { return GridPreferences::maximumRows; }
     [[nodiscard]] int hiddenCount() const;
     [[nodiscard]] QString hiddenDetail() const;
 
