@@ -15,9 +15,7 @@ tarnwick=$1 xsession=$2 shots=$3
 mkdir -p "$shots"
 root=$(mktemp -d "${TMPDIR:-/tmp}/tarnwick-e2e.XXXXXX")
 trap 'kill -KILL $(jobs -p) 2>/dev/null; rm -rf "$root"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "PASS: $*"; }
+source "$(dirname "$0")/checks.sh"
 
 fresh_home() { # <name>: private HOME and XDG folders
     local h="$root/$1"
@@ -25,11 +23,6 @@ fresh_home() { # <name>: private HOME and XDG folders
     chmod 700 "$h/runtime"
     export HOME="$h/home" XDG_DATA_HOME="$h/data" XDG_CONFIG_HOME="$h/config" XDG_RUNTIME_DIR="$h/runtime"
     export XDG_DATA_DIRS="$h/no-data-dirs" TARNWICK_APP_DIRS="$h/apps"
-}
-wait_for() { # <seconds> <command...>
-    local until=$((SECONDS + $1)); shift
-    while ((SECONDS < until)); do "$@" && return 0; sleep 0.1; done
-    return 1
 }
 
 export QT_QPA_PLATFORM=xcb

@@ -17,17 +17,7 @@ tarnwick=$1 xsession=$2 fixture=$3 seed=$4 shots=$5
 mkdir -p "$shots"
 root=$(mktemp -d "${TMPDIR:-/tmp}/tarnwick-supervision.XXXXXX")
 trap 'kill -KILL $(jobs -p) 2>/dev/null; rm -rf "$root"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "PASS: $*"; }
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-wait_for() { # <seconds> <command...>
-    local until=$(($(now_ms) + $1 * 1000)); shift
-    while (($(now_ms) < until)); do "$@" && return 0; sleep 0.05; done
-    return 1
-}
-running() { kill -0 "$1" 2>/dev/null; }
-gone() { ! running "$1"; }
+source "$(dirname "$0")/checks.sh"
 reported() { grep -q "^$2" "$1" 2>/dev/null; }
 program_in_front() { [[ $("$xsession" active-pid) == "$1" ]]; }
 

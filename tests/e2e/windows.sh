@@ -10,14 +10,7 @@ tarnwick=$1 xsession=$2 shots=$3
 mkdir -p "$shots"
 root=$(mktemp -d "${TMPDIR:-/tmp}/tarnwick-windows.XXXXXX")
 trap 'kill -KILL $(jobs -p) 2>/dev/null; rm -rf "$root"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "PASS: $*"; }
-wait_for() { # <seconds> <command...>
-    local until=$((SECONDS + $1)); shift
-    while ((SECONDS < until)); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
+source "$(dirname "$0")/checks.sh"
 toast_line() { "$xsession" clients | grep '^300x60 viewable=1'; }
 no_toast() { ! "$xsession" clients | grep -q '^300x60 viewable=1'; }
 
