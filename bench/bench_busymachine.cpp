@@ -293,7 +293,6 @@ int inProcess(const Options &o, const Fixture &fixture, QTextStream &out)
         .control = control,
         .runningApps = running,
         .registry = registry,
-        .rulesProvider = {},
         .blockedProvider = [](Instant) { return QSet<QString>{fixtureID}; },
         .promptBlockedLaunch =
             [&](const QString &bundleID) {

@@ -258,7 +258,6 @@ int main(int argc, char **argv)
         .control = control,
         .runningApps = running,
         .registry = registry,
-        .rulesProvider = {},
         .blockedProvider = [](Instant) { return QSet<QString>{fixtureID, windowFixtureID}; },
         .promptBlockedLaunch = [&](const QString &bundleID) {
             const double ms = std::chrono::duration<double, std::milli>(Steady::now() - spawnedAt).count();

@@ -93,7 +93,7 @@ AppState::CreateResult AppState::create(Seams seams, std::unique_ptr<StoreContai
     s.makeSessionStore();
     s.adoptStore(std::move(store));
     s.makeLauncher();
-    readGridPreferences(s, s.m_seams.preferences);
+    s.readGridPreferences();
     s.followScannedApps();
     s.startSessionManager();
     s.askNotificationPermissionSoon();
@@ -144,16 +144,15 @@ void AppState::makeLauncher()
 }
 
 // Read, never written back here.
-void AppState::readGridPreferences(AppState &s, const Preferences &prefs)
+void AppState::readGridPreferences()
 {
-    s.m_layoutMode = prefs.stringValue(layoutModeKey).value_or(QString()) == QLatin1String("vertical")
+    const Preferences &prefs = m_seams.preferences;
+    m_layoutMode = prefs.stringValue(layoutModeKey).value_or(QString()) == QLatin1String("vertical")
         ? GridLayoutMode::Vertical
         : GridLayoutMode::Horizontal;
-    const qint64 columns = prefs.integerValue(preferredColumnsKey).value_or(0);
-    s.m_gridPreferredColumns = GridPreferences::columnsFrom(columns);
-    const qint64 rows = prefs.integerValue(preferredRowsKey).value_or(0);
-    s.m_gridPreferredRows = GridPreferences::rowsFrom(rows);
-    s.m_gridIconScale = IconScale::stored(prefs);
+    m_gridPreferredColumns = GridPreferences::storedColumns(prefs);
+    m_gridPreferredRows = GridPreferences::storedRows(prefs);
+    m_gridIconScale = IconScale::stored(prefs);
 }
 
 // Each change of the list reaches the views at once; the warm-up runs a turn later, over the apps in the order the

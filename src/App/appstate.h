@@ -446,7 +446,7 @@ private:
     void makeSessionStore();
     void adoptStore(std::unique_ptr<StoreContainer> store);
     void makeLauncher();
-    static void readGridPreferences(AppState &s, const Preferences &prefs);
+    void readGridPreferences();
     void followScannedApps();
     void startSessionManager();
     void askNotificationPermissionSoon();

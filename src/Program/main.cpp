@@ -429,7 +429,6 @@ AppState::Seams stateSeams(SystemClock &clock, Preferences &preferences, Timing 
         .timerPanelFactory = timerPanelFactory(engine, apps.floatingSetup),
         .toastFactory = toastFactory(timing.timers, engine, apps.floatingSetup),
         .dataBaseFolder = std::nullopt,
-        .storeInMemory = false,
         .whenRunningAppsKnown = [&runningAppsKnown](std::function<void()> known) {
             runningAppsKnown = std::move(known);
         },

@@ -140,7 +140,6 @@ void TestAppStateStartup::stepsInOrder()
             },
         .toastFactory = {},
         .dataBaseFolder = f.dataDir.path(),
-        .storeInMemory = false,
     };
 
     AppState::CreateResult result = AppState::create(recorded);

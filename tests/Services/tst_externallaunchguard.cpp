@@ -377,9 +377,6 @@ void TestExternalLaunchGuard::unsetPromptStillHides()
         .control = control,
         .runningApps = apps,
         .registry = registry,
-        .rulesProvider = {},
-        .blockedProvider = {},
-        .promptBlockedLaunch = {},
         .calendarProvider = [] { return ScheduleCalendar(QTimeZone::utc()); },
     });
     apps.launch(videoID, {}, 2000);
@@ -393,9 +390,7 @@ void TestExternalLaunchGuard::unsetPromptStillHides()
         .control = control,
         .runningApps = apps,
         .registry = registry,
-        .rulesProvider = {},
         .blockedProvider = [](Instant) { return QSet<QString>{videoID}; },
-        .promptBlockedLaunch = {},
         .calendarProvider = [] { return ScheduleCalendar(QTimeZone::utc()); },
     });
     apps.clearRequests();
@@ -531,9 +526,7 @@ void TestExternalLaunchGuard::aGuardToldToWaitSweepsOnlyWhenAsked()
         .control = rig.control,
         .runningApps = rig.apps,
         .registry = rig.registry,
-        .rulesProvider = {},
         .blockedProvider = [&rig](Instant t) { return rig.blockedAt(t); },
-        .promptBlockedLaunch = {},
         .calendarProvider = [] { return ScheduleCalendar(QTimeZone::utc()); },
         .checkAtOnce = false,
     });
