@@ -31,7 +31,7 @@ Popup {
 
     background: Rectangle {
         radius: 12
-        color: Theme.sheetBackground
+        color: SettingsPalette.background
         border.width: 0.5
         border.color: Theme.hairline
         InputCatcher {}

@@ -47,7 +47,6 @@ class Theme : public QObject
     Q_PROPERTY(QColor floatingBorder READ floatingBorder CONSTANT)
     Q_PROPERTY(QColor shade READ shade CONSTANT)
     Q_PROPERTY(QColor hairline READ hairline CONSTANT)
-    Q_PROPERTY(QColor sheetBackground READ sheetBackground CONSTANT)
     Q_PROPERTY(QColor sheetScrim READ sheetScrim CONSTANT)
     Q_PROPERTY(QColor promptScrim READ promptScrim CONSTANT)
     Q_PROPERTY(QColor insetFill READ insetFill CONSTANT)
@@ -113,7 +112,6 @@ public:
     // The thin outline of sheets and cards, of a selected segment and of a row switch's knob.
     [[nodiscard]] static QColor hairline() { return QColor::fromRgbF(0, 0, 0, 0.12f); }
     // Sheets: their background and the scrim under them; the blocked-launch prompt's scrim (drawn at an opacity).
-    [[nodiscard]] static QColor sheetBackground() { return QColor(0xF2, 0xF2, 0xF4); }
     [[nodiscard]] static QColor sheetScrim() { return QColor::fromRgbF(0, 0, 0, 0.5f); }
     [[nodiscard]] static QColor promptScrim() { return QColor(16, 20, 30); }
     // A field or box set into a card; the hover of an option row of the prompt.
