@@ -205,6 +205,11 @@ void AppState::fireGraceWarn(Instant scheduled)
     QStringList names;
     for (const qsizetype i : batch) {
         m_warnedOverrideEnds.insert({ends[i].bundleID, ends[i].until});
+        // An app that runs only as instances asked to close before is hidden at the end, not asked again: the
+        // warning to save is not for it.
+        const QString &id = ends[i].bundleID;
+        if (!m_seams.runningApps.runningApps(id).isEmpty() && m_seams.runningApps.runningUnasked(id).isEmpty())
+            continue;
         names.append(m_graceOverrides[i].appName);
     }
     if (SupervisionTiming::isStale(scheduled, m_seams.clock.now()))

@@ -92,7 +92,8 @@ QStringList runningBlockedNames(const QSet<QString> &blocked, const EmbeddedAppR
                 names.append(embedded->displayName);
             continue;
         }
-        const QList<RunningApp> running = runningApps.runningApps(id);
+        // One whose every instance was asked to close before is not asked again: the warning is not for it.
+        const QList<RunningApp> running = runningApps.runningUnasked(id);
         if (!running.isEmpty() && !running.first().localizedName.isEmpty())
             names.append(running.first().localizedName);
     }

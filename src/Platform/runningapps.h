@@ -17,8 +17,19 @@ struct RunningApp
 };
 Q_DECLARE_METATYPE(RunningApp)
 
+// How an instance that was asked to close and still runs stopped answering the request.
+enum class CloseAnswer {
+    declined,  // the question it asked went while it kept its windows: the user chose to stay
+    unanswered // its grace ended with a window still shown (its question, or a refusal without one)
+};
+Q_DECLARE_METATYPE(CloseAnswer)
+
 // The running applications: instances, not processes. Terminate is a polite request (the app may ask to save, or
-// refuse); hide puts its windows away. Both are fire-and-forget. Main thread.
+// refuse), made at most once to an instance while it runs: a later terminate of an instance that was asked asks
+// nothing again (a second request may be taken as "quit without saving") and only ends one that runs on without any
+// window. Hide puts its windows away. Both are fire-and-forget. While an instance answers a request, hide leaves it
+// alone; when it stops answering and still runs, the workspace tells (WorkspaceEvents::didStayAfterClose), so that
+// whoever wanted it out of the way can hide it then. Main thread.
 class RunningApps
 {
 public:
@@ -43,5 +54,20 @@ public:
     {
         Q_UNUSED(app);
         return false;
+    }
+    // Whether the instance was asked to terminate at some time while it runs (answering now, or stayed since): no
+    // request reaches it again, so a warning to save before a quit has nothing to tell it.
+    [[nodiscard]] virtual bool wasAskedToClose(const RunningApp &app) const
+    {
+        Q_UNUSED(app);
+        return false;
+    }
+    // The running instances of one app that a quit would still ask to close: the ones never asked. A warning before
+    // a quit speaks for these alone.
+    [[nodiscard]] QList<RunningApp> runningUnasked(const QString &bundleID) const
+    {
+        QList<RunningApp> out = runningApps(bundleID);
+        out.removeIf([this](const RunningApp &app) { return wasAskedToClose(app); });
+        return out;
     }
 };

@@ -4,7 +4,8 @@
 
 #include <QObject>
 
-// An application instance started, came to the front, showed a new window, or ended. Delivered on the main thread.
+// An application instance started, came to the front (any of its windows becoming the active one), showed a new
+// window, stayed after a close request, or ended. Delivered on the main thread.
 class WorkspaceEvents : public QObject
 {
     Q_OBJECT
@@ -18,4 +19,7 @@ Q_SIGNALS:
     // A window of the instance appeared: one more managed window on the desktop, or one that was put away and is on
     // screen again; not sent for the windows that were there when the events began.
     void didOpenWindow(const RunningApp &app);
+    // The instance was asked to close and still runs, with a window, but no longer answers the request (see
+    // CloseAnswer); until now hiding it was left alone.
+    void didStayAfterClose(const RunningApp &app, CloseAnswer answer);
 };

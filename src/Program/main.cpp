@@ -293,7 +293,10 @@ struct ProcessSeams
                                                                              const QString &className) {
                                                 return instances.processForWindowClass(instanceName, className);
                                             }})
-        , runningApps(desktop.instances, processTable, &windowList, &timers)
+        , runningApps(desktop.instances, processTable, &windowList, &timers,
+                      QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+                          + QStringLiteral("/tarnwick-asked.json"),
+                      AskedInstances::readBootID(QStringLiteral("/proc")))
         // The process table's counters are looked at on a thread of their own, so that an idle machine leaves this
         // one asleep. With the exit watch, only a new pid is news to it.
         , tableWatch(QStringLiteral("/proc"),
@@ -305,8 +308,15 @@ struct ProcessSeams
     {
         // A blocked app's window that comes back from a taskbar meets the launch guard as a new window does.
         windowList.setShownAgain([this](qint64 ownerPid) { workspace.windowShownAgain(ownerPid); });
+        // An app that stays after a close request meets the launch guard, which hides it where a block holds.
+        runningApps.setStayedAfterClose(
+            [this](const RunningApp &app, CloseAnswer answer) { workspace.stayedAfterClose(app, answer); });
     }
-    ~ProcessSeams() { windowList.setShownAgain({}); }
+    ~ProcessSeams()
+    {
+        runningApps.setStayedAfterClose({});
+        windowList.setShownAgain({});
+    }
     ProcessSeams(const ProcessSeams &) = delete;
     ProcessSeams &operator=(const ProcessSeams &) = delete;
 };

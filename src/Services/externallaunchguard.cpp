@@ -28,6 +28,7 @@ ExternalLaunchGuard::ExternalLaunchGuard(Seams seams, QObject *parent)
             [this](const RunningApp &app) { eventSuppressIfNeeded(app, Event::shown); });
     connect(&workspace, &WorkspaceEvents::didTerminate, this,
             [this](const RunningApp &app) { m_windowSearches.erase(app.instanceID); });
+    connect(&workspace, &WorkspaceEvents::didStayAfterClose, this, &ExternalLaunchGuard::stayedAfterClose);
     connect(&seams.sleepWake, &SleepWake::didWake, this, [this](Instant) {
         sweepRunningBlocked();
         scheduleNextWindowSweep();
@@ -71,13 +72,31 @@ void ExternalLaunchGuard::eventSuppressIfNeeded(const RunningApp &app, Event eve
             m_windowSearches[app.instanceID] = m_timers.startAfter(windowSearch, [this, app] { quitIfNoWindow(app); });
         }
     }
+    promptUnlessThrottled(b);
+}
+
+void ExternalLaunchGuard::stayedAfterClose(const RunningApp &app, CloseAnswer answer)
+{
+    const QString &b = app.bundleID;
+    if (b.isEmpty() || b == AppIdentity::bundleIDView || m_registry.contains(b) || !blockedNow().contains(b))
+        return; // a quit with no block after it leaves an app that stays to the user
+    // The quit was followed by a hide that had to wait while the app asked its question; it comes now. The user who
+    // answered "stay" brought the app forward, so the prompt says why it goes; a question left unanswered goes with
+    // the app, quietly, as a sweep hides.
+    m_control.hide(b);
+    if (answer == CloseAnswer::declined)
+        promptUnlessThrottled(b);
+}
+
+void ExternalLaunchGuard::promptUnlessThrottled(const QString &bundleID)
+{
     const auto now = m_clock.monotonicNow();
-    const auto last = m_lastPrompt.constFind(b);
+    const auto last = m_lastPrompt.constFind(bundleID);
     if (last != m_lastPrompt.cend() && now - *last < promptThrottle)
         return; // hidden again, but one prompt is enough
-    m_lastPrompt.insert(b, now);
+    m_lastPrompt.insert(bundleID, now);
     if (m_promptBlockedLaunch)
-        m_promptBlockedLaunch(b);
+        m_promptBlockedLaunch(bundleID);
 }
 
 void ExternalLaunchGuard::quitIfNoWindow(const RunningApp &launched)

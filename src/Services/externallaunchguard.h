@@ -1,6 +1,7 @@
 #pragma once
 
 #include "embeddedapp.h"
+#include "runningapps.h"
 #include "instant.h"
 #include "restrictionengine.h"
 #include "schedulecalendar.h"
@@ -20,12 +21,12 @@ class Clock;
 class RunningApps;
 class SleepWake;
 class WorkspaceEvents;
-struct RunningApp;
 
 // Catches blocked apps opened outside the launcher (the file manager, a link, the dock): one that is launched,
 // brought to the front or shows a new window while blocked is hidden at once and its owner asked to show the
 // blocked-app prompt, at most once per app every 2 seconds; an instance that was asked to quit and may be asking the
-// user to save is left alone meanwhile. Where hiding cannot hold the block (no window system that lets it, or a
+// user to save is left alone meanwhile, and hidden once it stops answering while still blocked (with the prompt when
+// the user declined the quit, quietly when its grace ran out). Where hiding cannot hold the block (no window system that lets it, or a
 // launched instance none of whose windows is found within a second) the instance is asked to quit instead; the
 // prompt is the same. Blocked apps that already run are asked to quit and hidden at start, after wake or a set of the
 // clock, when a restriction window starts and whenever a writer of rules asks. Embedded apps are the embedded-app
@@ -75,6 +76,8 @@ public:
 private:
     enum class Event { launch, shown };
     void eventSuppressIfNeeded(const RunningApp &app, Event event);
+    void stayedAfterClose(const RunningApp &app, CloseAnswer answer);
+    void promptUnlessThrottled(const QString &bundleID);
     void quitIfNoWindow(const RunningApp &launched);
     [[nodiscard]] QSet<QString> blockedNow() const;
 

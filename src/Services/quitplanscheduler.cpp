@@ -109,7 +109,8 @@ std::optional<QString> QuitPlanScheduler::runningName(const QString &bundleID) c
             return std::nullopt;
         return embedded->displayName;
     }
-    const auto instances = m_seams.runningApps.runningApps(bundleID);
+    // An instance asked to close before (and that stayed) is not asked again: the warning is not for it.
+    const auto instances = m_seams.runningApps.runningUnasked(bundleID);
     if (instances.isEmpty())
         return std::nullopt;
     const QString &name = instances.first().localizedName;

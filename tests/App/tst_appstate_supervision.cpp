@@ -1,4 +1,5 @@
 #include "appstatefixture.h"
+#include "externallaunchguard.h"
 #include "scheduletesting.h"
 #include "applists.h"
 
@@ -47,6 +48,9 @@ private Q_SLOTS:
     void hooks();
     void aClockSetIsHandledAsAWake_data();
     void aClockSetIsHandledAsAWake();
+    void anAppThatStaysAfterAQuit_data();
+    void anAppThatStaysAfterAQuit();
+    void aDeclinedAppAtItsOverridesEnd();
     void promptBlockedLaunch_data();
     void promptBlockedLaunch();
     void notificationGuide_data();
@@ -153,6 +157,10 @@ void TestAppStateSupervision::blockStartWarning_data()
     QTest::newRow("a window 10 s ahead gets none") << u"set 21:59:50 | refresh | advance 22:00:30"_qs
                                                    << QStringList{};
     QTest::newRow("not running: nothing to name") << u"quit x | advance 22:00"_qs << QStringList{};
+    // X was asked to close at an earlier quit and stayed: it is not asked again, so nothing is for it to save.
+    QTest::newRow("asked to close before: not named") << u"asked x | advance 22:00"_qs << QStringList{};
+    QTest::newRow("asked before, another app named")
+        << u"asked x | run y Why | advance 22:00"_qs << QStringList{u"Why"_qs + blockBodyEnd};
 }
 
 void TestAppStateSupervision::blockStartWarning()
@@ -184,6 +192,8 @@ void TestAppStateSupervision::blockStartWarning()
             f.runningApps.launch(words[1] == u"y" ? y : x, words[2]);
         else if (verb == u"quit")
             f.runningApps.quit(runningX);
+        else if (verb == u"asked")
+            f.runningApps.setAsked(runningX.pid);
         else if (verb == u"move") {
             const QTime start = QTime::fromString(words[1], u"HH:mm"_qs);
             rule->setStartMinute(hm(start.hour(), start.minute()));
@@ -730,6 +740,111 @@ void TestAppStateSupervision::aClockSetIsHandledAsAWake()
     }
     QCOMPARE(bodies(f.notifications), warnings);
     QCOMPARE(f.runningApps.requests(), requests);
+}
+
+// Every quit that a block follows is followed by a hide; an app that asks to save gets its question answered first.
+// X asks and stays (the fakes' close request); once it stops answering, where the block holds it is hidden, with the
+// prompt when the user declined; a quit with no block after it leaves it to the user.
+void TestAppStateSupervision::anAppThatStaysAfterAQuit_data()
+{
+    QTest::addColumn<QString>("quit"); // what quits X at 20:00
+    QTest::addColumn<CloseAnswer>("answer");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("prompted");
+
+    for (const QString &quit : {u"window start"_qs, u"timed quit with a block"_qs, u"session end with a block"_qs,
+                                u"override end"_qs}) {
+        QTest::addRow("%s, declined: hidden with the prompt", qPrintable(quit))
+            << quit << CloseAnswer::declined << true << true;
+        QTest::addRow("%s, unanswered: hidden quietly", qPrintable(quit))
+            << quit << CloseAnswer::unanswered << true << false;
+    }
+    QTest::newRow("timed quit without a block, declined: left alone")
+        << u"timed quit"_qs << CloseAnswer::declined << false << false;
+    QTest::newRow("session end without a block, unanswered: left alone")
+        << u"session end"_qs << CloseAnswer::unanswered << false << false;
+}
+
+void TestAppStateSupervision::anAppThatStaysAfterAQuit()
+{
+    QFETCH(QString, quit);
+    QFETCH(CloseAnswer, answer);
+    QFETCH(bool, hidden);
+    QFETCH(bool, prompted);
+
+    AppStateFixture f;
+    f.clock.setWallTime(at(u"19:50:00"_qs));
+    AppState &state = f.start();
+    f.finishScan({AppLists::app(x, u"X"_qs)});
+    QWindow window;
+    window.show();
+    state.mainWindow = &window;
+    f.runningApps.setTerminateAsks(true);
+    const RunningApp running = f.runningApps.launch(x, u"X"_qs);
+    StoreContext &context = state.container().mainContext();
+    if (quit == u"window start"_qs) {
+        addRule(state, x, hm(20, 0), hm(21, 0));
+        state.externalLaunchGuard().sweepRunningBlocked();
+        state.externalLaunchGuard().scheduleNextWindowSweep();
+    } else if (quit.startsWith(u"timed quit"_qs)) {
+        const bool block = quit.endsWith(u"block"_qs);
+        context.insert(std::make_unique<QuitPlan>(QuitPlanTarget::apps, QString(), QStringList{x}, hm(20, 0),
+                                                  QList<int>{1, 2, 3, 4, 5, 6, 7},
+                                                  block ? QuitPlanBlockMode::minutes : QuitPlanBlockMode::none, 30,
+                                                  0, true));
+        std::ignore = context.save();
+        state.quitScheduler().reschedule();
+    } else if (quit.startsWith(u"session end"_qs)) {
+        f.terminator.control = &f.processControl;
+        state.sessionManager().begin(
+            session(x, at(u"20:00:00"_qs), quit.endsWith(u"block"_qs) ? std::optional<int>(30) : std::nullopt));
+    } else if (quit == u"override end"_qs) {
+        addRule(state, x, hm(19, 0), hm(21, 0));
+        state.ignoreBlockedApp(x, QString(), at(u"20:00:00"_qs));
+    }
+    state.refreshSupervisionStatus();
+    f.runningApps.clearRequests();
+    state.setBlockedPrompt(std::nullopt);
+
+    f.clock.advanceTo(at(u"20:00:05"_qs));
+    // Asked, and answering: its question stays in sight, nothing hidden.
+    QVERIFY2(f.runningApps.requests().contains(u"terminate %1 %2"_qs.arg(x).arg(running.pid)),
+             qPrintable(f.runningApps.requests().join(u", "_qs)));
+    QVERIFY(!f.runningApps.requests().contains(u"hide %1 %2"_qs.arg(x).arg(running.pid)));
+    QVERIFY(f.runningApps.isClosing(running));
+    QVERIFY(!state.blockedPrompt());
+    f.runningApps.clearRequests();
+
+    f.runningApps.stayAfterClose(running, answer);
+    QCOMPARE(f.runningApps.requests(),
+             hidden ? QStringList{u"hide %1 %2"_qs.arg(x).arg(running.pid)} : QStringList{});
+    QCOMPARE(bool(state.blockedPrompt()), prompted);
+    if (prompted)
+        QCOMPARE(state.blockedPrompt()->app.bundleID, x);
+}
+
+// An override ends over an app that declined an earlier quit: it is hidden, not asked again, and the warning before
+// the end does not name it.
+void TestAppStateSupervision::aDeclinedAppAtItsOverridesEnd()
+{
+    AppStateFixture f;
+    f.clock.setWallTime(at(u"19:50:00"_qs));
+    AppState &state = f.start();
+    f.finishScan({AppLists::app(x, u"X"_qs), AppLists::app(y, u"Y"_qs)});
+    const RunningApp declined = f.runningApps.launch(x, u"X"_qs);
+    f.runningApps.launch(y, u"Y"_qs);
+    f.runningApps.setAsked(declined.pid);
+    addRule(state, x, hm(19, 0), hm(21, 0));
+    addRule(state, y, hm(19, 0), hm(21, 0));
+    state.ignoreBlockedApp(x, QString(), at(u"20:00:00"_qs));
+    state.ignoreBlockedApp(y, QString(), at(u"20:00:00"_qs));
+    f.runningApps.clearRequests();
+
+    f.clock.advanceTo(at(u"19:59:45"_qs));
+    QCOMPARE(bodies(f.notifications), QStringList{u"Y"_qs + graceBodyEnd});
+    f.clock.advanceTo(at(u"20:00:00"_qs));
+    // The seam decides that an instance asked before gets no second request; the hide follows the quit as ever.
+    QVERIFY(f.runningApps.requests().contains(u"hide %1 %2"_qs.arg(x).arg(declined.pid)));
 }
 
 void TestAppStateSupervision::promptBlockedLaunch_data()

@@ -90,6 +90,11 @@ struct Rig
 
 const QStringList nothing;
 
+QStringList hiddenOnly(const QString &bundleID, qint64 pid)
+{
+    return {u"hide %1 %2"_qs.arg(bundleID).arg(pid)};
+}
+
 } // namespace
 
 class TestExternalLaunchGuard : public QObject
@@ -112,6 +117,8 @@ private Q_SLOTS:
     void teardownStopsEverything();
     void aNewWindowIsHiddenLikeAnActivation();
     void anInstanceAnsweringAQuitIsLeftAlone();
+    void anAppThatStaysAfterAQuit_data();
+    void anAppThatStaysAfterAQuit();
     void whereHidingCannotHoldTheAppIsQuit_data();
     void whereHidingCannotHoldTheAppIsQuit();
     void aGuardToldToWaitSweepsOnlyWhenAsked();
@@ -461,6 +468,64 @@ void TestExternalLaunchGuard::anInstanceAnsweringAQuitIsLeftAlone()
     rig.apps.activate(asked);
     QCOMPARE(rig.takeRequests(), (QStringList{u"hide org.example.Video 2000"_qs, u"hide org.example.Video 2001"_qs}));
     QCOMPARE(rig.prompts, (QStringList{videoID, videoID}));
+}
+
+void TestExternalLaunchGuard::anAppThatStaysAfterAQuit_data()
+{
+    QTest::addColumn<CloseAnswer>("answer");
+    QTest::addColumn<bool>("stillBlocked");  // when it stops answering
+    QTest::addColumn<bool>("promptedBefore"); // a prompt for it less than 2 s before
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<int>("prompts"); // new prompts for it
+
+    const QStringList hidden{u"hide org.example.Video 2000"_qs};
+    QTest::newRow("the user declined while the block holds: hidden, with the prompt")
+        << CloseAnswer::declined << true << false << hidden << 1;
+    QTest::newRow("its question was left unanswered: hidden quietly, as a sweep hides")
+        << CloseAnswer::unanswered << true << false << hidden << 0;
+    QTest::newRow("declined just after a prompt for it: hidden, no second prompt")
+        << CloseAnswer::declined << true << true << hidden << 0;
+    QTest::newRow("declined, and no block follows the quit: left alone")
+        << CloseAnswer::declined << false << false << nothing << 0;
+    QTest::newRow("unanswered, no block: left alone") << CloseAnswer::unanswered << false << false << nothing << 0;
+}
+
+void TestExternalLaunchGuard::anAppThatStaysAfterAQuit()
+{
+    QFETCH(CloseAnswer, answer);
+    QFETCH(bool, stillBlocked);
+    QFETCH(bool, promptedBefore);
+    QFETCH(QStringList, requests);
+    QFETCH(int, prompts);
+
+    Rig rig;
+    rig.rules = {eveningRule(RestrictionTarget::app, videoID)};
+    rig.eveningBlocked = {videoID};
+    rig.clock.advanceTo(rig.today(20h + 59min));
+    rig.apps.setTerminateAsks(true);
+    const auto video = rig.apps.launch(videoID, {}, 2000);
+    rig.start();
+    if (promptedBefore) {
+        rig.clock.advanceTo(rig.today(21h));
+        rig.apps.launch(videoID, {}, 2001); // prompted; its own hide goes with the requests below
+        rig.apps.quit(rig.apps.runningApps(videoID).last());
+    }
+    // The window starts: the running app is asked to quit; it asks to save, so the hide waits.
+    rig.clock.advanceTo(rig.today(21h) + 1s);
+    (void)rig.takeRequests();
+    QVERIFY(rig.apps.isClosing(video));
+    const int promptsBefore = int(rig.prompts.size());
+    if (!stillBlocked)
+        rig.eveningBlocked.clear(); // an override from elsewhere, or the window ended meanwhile
+    rig.apps.stayAfterClose(video, answer);
+    QCOMPARE(rig.takeRequests(), requests);
+    QCOMPARE(int(rig.prompts.size()) - promptsBefore, prompts);
+    // It stays hidden while the block holds: any return to the front hides it again.
+    if (stillBlocked) {
+        rig.clock.advanceBy(2s);
+        rig.apps.activate(video);
+        QCOMPARE(rig.takeRequests(), hiddenOnly(videoID, 2000));
+    }
 }
 
 void TestExternalLaunchGuard::whereHidingCannotHoldTheAppIsQuit_data()

@@ -160,6 +160,8 @@ private Q_SLOTS:
     void staleness();
     void warningAndQuit_data();
     void warningAndQuit();
+    void aWarningLeavesOutAppsAskedBefore_data();
+    void aWarningLeavesOutAppsAskedBefore();
     void planSwitchedOnLate_data();
     void planSwitchedOnLate();
     void lateTimers_data();
@@ -277,6 +279,37 @@ void TestQuitPlanScheduler::warningAndQuit()
     QFETCH(QList<QuitPlanSnapshot>, plans);
     QFETCH(QStringList, log);
     Desk d(plans);
+    d.start();
+    d.clock.advanceTo(instant(u"2026-03-02T18:00:30Z"_qs));
+    QCOMPARE(d.log.lines, log);
+}
+
+void TestQuitPlanScheduler::aWarningLeavesOutAppsAskedBefore_data()
+{
+    // The editor's instances (301, 302) that were asked to close at an earlier quit and stayed.
+    QTest::addColumn<QList<qint64>>("askedBefore");
+    QTest::addColumn<QStringList>("log");
+    const QString quitEditor = u"18:00:00 terminate org.editor 301|18:00:00 terminate org.editor 302|"
+                               "18:00:00 hide org.editor 301|18:00:00 hide org.editor 302"_qs;
+    QTest::newRow("every instance asked before: left out of the warning, the quit still goes to the seam")
+        << QList<qint64>{301, 302}
+        << (QStringList{warning(u"17:59:45"_qs, u"游戏"_qs), u"18:00:00 terminate org.game 303"_qs,
+                        u"18:00:00 hide org.game 303"_qs}
+            + quitEditor.split(u'|') + QStringList{u"18:00:00 fired"_qs});
+    QTest::newRow("one of two instances asked before: the other is warned")
+        << QList<qint64>{301}
+        << (QStringList{warning(u"17:59:45"_qs, u"游戏、编辑器"_qs), u"18:00:00 terminate org.game 303"_qs,
+                        u"18:00:00 hide org.game 303"_qs}
+            + quitEditor.split(u'|') + QStringList{u"18:00:00 fired"_qs});
+}
+
+void TestQuitPlanScheduler::aWarningLeavesOutAppsAskedBefore()
+{
+    QFETCH(QList<qint64>, askedBefore);
+    QFETCH(QStringList, log);
+    Desk d({blockingFor(at1800({u"org.game"_qs, u"org.editor"_qs}), 30)});
+    for (const qint64 pid : askedBefore)
+        d.running.setAsked(pid);
     d.start();
     d.clock.advanceTo(instant(u"2026-03-02T18:00:30Z"_qs));
     QCOMPARE(d.log.lines, log);

@@ -46,11 +46,17 @@
 //     f.finishScan({AppLists::app(u"org.example.a"_qs, u"A"_qs)});
 struct AppStateFixture
 {
-    // The session manager's terminator: records instead of quitting.
+    // The session manager's terminator: records instead of quitting, and quits through `control` when it is set.
     struct RecordingTerminator : AppTerminating
     {
         QStringList terminated;
-        void terminate(const QString &bundleID) override { terminated.append(bundleID); }
+        AppProcessControl *control = nullptr;
+        void terminate(const QString &bundleID) override
+        {
+            terminated.append(bundleID);
+            if (control)
+                control->requestQuit(bundleID);
+        }
     };
 
     VirtualClock clock;

@@ -1,22 +1,28 @@
 // A small X client that answers the window manager's close request as desktop apps do, for the program's end-to-end
 // checks of quits, hides and restores; a real process that the checks start themselves:
-//   xdesktopapp [--pid] [--no-window] [--no-delete] [--no-focus] [--on-close exit|ask|withdraw] [--report <file>]
+//   xdesktopapp [--pid] [--no-window] [--no-delete] [--no-focus] [--on-close exit|ask|withdraw|quit-again]
+//               [--decline-after <ms>] [--report <file>]
 //   xdesktopapp activate <window>    asks the window manager to bring the window forward, as a taskbar does
 //   xdesktopapp map <window>         maps the window, as a pager's plain map does
 // It maps one top-level window (WM_CLASS: its own file name, capitalised for the class; _NET_WM_PID only with
 // --pid; WM_PROTOCOLS with WM_DELETE_WINDOW unless --no-delete; WM_HINTS that refuse the focus with --no-focus), or
 // none with --no-window, and runs until it is closed or signalled. On WM_DELETE_WINDOW it exits with status 0
 // ("exit"), maps a second window that asks whether to save and stays ("ask", as an editor holding unsaved work), or
-// unmaps its window and runs on ("withdraw", as an app that closes to a tray). With --report it appends one line per
+// unmaps its window and runs on ("withdraw", as an app that closes to a tray), or says in its own window that its
+// work is unsaved and quits without saving at a second request ("quit-again", as xedit does). With --decline-after
+// the save question goes that many ms after it mapped, as when the user answers "cancel", and the app stays. With
+// --report it appends one line per
 // event, each with the wall-clock time in milliseconds since 1970: "window <id>" (at the start), "mapped", "close"
 // (the close request came), "question" (the save question is mapped), "withdrawn", "iconic" and "normal" (its
 // window's WM_STATE as read when the change is handled; changes in quick succession may read alike),
 // "state-change <server time>" (each change of its window's WM_STATE, with the server's time of it), "shown" and
 // "unmapped" (its window mapped again and unmapped), "question-iconic", "question-normal" and "question-unmapped",
-// "signal <n>" (it was signalled and ends by it) and "exit".
+// "signal <n>" (it was signalled and ends by it), "declined" (its question went, the app stays), "unsaved" (a first
+// request of "quit-again"), "lost" (a second one: it quits without saving) and "exit".
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -113,6 +119,7 @@ struct Options
 {
     bool setPid = false, window = true, deleteProtocol = true, focus = true;
     std::string onClose = "exit";
+    long declineAfterMs = -1;
 };
 
 xcb_window_t makeWindow(xcb_connection_t *c, const xcb_screen_t *screen, const Options &o, const std::string &name,
@@ -176,6 +183,8 @@ int main(int argc, char *argv[])
             o.focus = false;
         else if (!std::strcmp(argv[i], "--on-close") && i + 1 < argc)
             o.onClose = argv[++i];
+        else if (!std::strcmp(argv[i], "--decline-after") && i + 1 < argc)
+            o.declineAfterMs = std::strtol(argv[++i], nullptr, 10);
         else if (!std::strcmp(argv[i], "--report") && i + 1 < argc)
             reportFd = ::open(argv[++i], O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     }
@@ -204,10 +213,20 @@ int main(int argc, char *argv[])
     xcb_window_t question = XCB_WINDOW_NONE;
     bool mapped = false;
     uint32_t mainState = 0, questionState = 0;
+    long long declineAt = -1; // when the question goes, as the user's "cancel"
+    int requests = 0;
     pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
     for (;;) {
-        if (::poll(&fd, 1, -1) < 0 && errno != EINTR)
+        const long long wait = declineAt < 0 ? -1 : std::max(0LL, declineAt - nowMs());
+        if (::poll(&fd, 1, int(wait)) < 0 && errno != EINTR)
             return 1;
+        if (declineAt >= 0 && nowMs() >= declineAt) {
+            declineAt = -1;
+            xcb_destroy_window(c, question);
+            question = XCB_WINDOW_NONE;
+            xcb_flush(c);
+            report("declined");
+        }
         while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
             const int type = event->response_type & 0x7f;
             if (type == XCB_MAP_NOTIFY) {
@@ -219,6 +238,8 @@ int main(int argc, char *argv[])
                     report("shown");
                 } else if (w == question) {
                     report("question");
+                    if (o.declineAfterMs >= 0)
+                        declineAt = nowMs() + o.declineAfterMs;
                 }
             } else if (type == XCB_UNMAP_NOTIFY) {
                 const xcb_window_t w = reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window;
@@ -244,7 +265,17 @@ int main(int argc, char *argv[])
                 const auto *message = reinterpret_cast<xcb_client_message_event_t *>(event);
                 if (message->type == protocols && message->data.data32[0] == deleteWindow && message->window == main) {
                     report("close");
-                    if (o.onClose == "exit") {
+                    ++requests;
+                    if (o.onClose == "quit-again") {
+                        if (requests == 1) {
+                            report("unsaved");
+                        } else {
+                            report("lost");
+                            report("exit");
+                            xcb_disconnect(c);
+                            return 0;
+                        }
+                    } else if (o.onClose == "exit") {
                         report("exit");
                         xcb_disconnect(c);
                         return 0;

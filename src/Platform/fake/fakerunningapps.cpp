@@ -16,8 +16,11 @@ RunningApp FakeRunningApps::launch(const QString &bundleID, const QString &local
 
 void FakeRunningApps::quit(const RunningApp &app)
 {
-    if (m_apps.removeAll(app) > 0)
+    if (m_apps.removeAll(app) > 0) {
+        m_closing.removeAll(app.pid);
+        m_asked.removeAll(app.pid);
         Q_EMIT didTerminate(app);
+    }
 }
 
 QList<RunningApp> FakeRunningApps::runningApps(const QString &bundleID) const
@@ -33,8 +36,12 @@ QList<RunningApp> FakeRunningApps::runningApps(const QString &bundleID) const
 void FakeRunningApps::terminate(const RunningApp &app)
 {
     m_requests.append(u"terminate %1 %2"_qs.arg(app.bundleID).arg(app.pid));
-    if (m_terminateEnds)
+    if (m_terminateEnds) {
         quit(app);
+    } else if (m_terminateAsks && hasWindows(app) && !m_asked.contains(app.pid)) {
+        m_asked.append(app.pid);
+        m_closing.append(app.pid);
+    }
 }
 
 void FakeRunningApps::hide(const RunningApp &app)

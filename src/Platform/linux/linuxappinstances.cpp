@@ -518,6 +518,14 @@ std::optional<RunningApp> LinuxAppInstances::instanceOfProcess(qint64 pid) const
     return instance(it->membership->instanceID);
 }
 
+std::optional<quint64> LinuxAppInstances::startTimeOf(qint64 pid) const
+{
+    const auto it = m_processes.constFind(pid);
+    if (it == m_processes.cend())
+        return std::nullopt;
+    return it->facts.startTime;
+}
+
 QList<qint64> LinuxAppInstances::processesOf(const QString &instanceID) const
 {
     const auto it = m_instances.constFind(instanceID);

@@ -83,6 +83,8 @@ public:
     // The processes of an instance, oldest first.
     [[nodiscard]] QList<qint64> processesOf(const QString &instanceID) const;
     [[nodiscard]] bool knowsProcess(qint64 pid) const { return m_processes.contains(pid); }
+    // When a process the scans know started (clock ticks after boot); none for one they do not know.
+    [[nodiscard]] std::optional<quint64> startTimeOf(qint64 pid) const;
     [[nodiscard]] std::optional<QString> bundleIDForDesktopFile(const QString &path) const
     {
         return m_entries.bundleIDForDesktopFile(path);

@@ -79,8 +79,10 @@ void LinuxWorkspaceEvents::scanTable(bool forceListing)
             m_recheckTimer.cancel();
     }
     for (const auto &app : changes.terminated) {
-        if (app.instanceID == m_activeInstanceID)
+        if (app.instanceID == m_activeInstanceID) {
             m_activeInstanceID.clear();
+            m_activeWindow = 0;
+        }
         Q_EMIT didTerminate(app);
     }
     for (const auto &app : changes.launched)
@@ -116,6 +118,7 @@ void LinuxWorkspaceEvents::activeWindowChanged()
     const auto window = m_windows->activeWindow();
     if (!window) {
         m_activeInstanceID.clear();
+        m_activeWindow = 0;
         return;
     }
     scanUnlessKnown(window->ownerPID);
@@ -124,11 +127,15 @@ void LinuxWorkspaceEvents::activeWindowChanged()
     const auto app = m_instances.instanceOfProcess(window->ownerPID);
     if (!app) {
         m_activeInstanceID.clear();
+        m_activeWindow = 0;
         return;
     }
-    if (app->instanceID == m_activeInstanceID)
+    // The root's property is rewritten for other reasons too (a window manager that sets it again at each focus
+    // change): only a change of window is an activation.
+    if (app->instanceID == m_activeInstanceID && quint32(window->windowID) == m_activeWindow)
         return;
     m_activeInstanceID = app->instanceID;
+    m_activeWindow = quint32(window->windowID);
     Q_EMIT didActivate(*app);
 }
 
@@ -144,6 +151,11 @@ void LinuxWorkspaceEvents::windowShownAgain(qint64 ownerPid)
     scanUnlessKnown(ownerPid);
     if (const auto app = m_instances.instanceOfProcess(ownerPid))
         Q_EMIT didOpenWindow(*app);
+}
+
+void LinuxWorkspaceEvents::stayedAfterClose(const RunningApp &app, CloseAnswer answer)
+{
+    Q_EMIT didStayAfterClose(app, answer);
 }
 
 void LinuxWorkspaceEvents::clientListChanged()

@@ -15,8 +15,9 @@ class X11WindowList;
 // since the last one, and one that finds the process table's counters unmoved reads one small file and stops there:
 // launched when an instance's first process appears, terminated when its last one ends), and activations and new windows from the X server: _NET_ACTIVE_WINDOW and
 // _NET_CLIENT_LIST on the root window, each window mapped to an instance through its owner (X11WindowList:
-// _NET_WM_PID, the client's process, its WM_CLASS). An activation comes when the front instance changes; a window
-// that joins the client list is a new window of its instance. A change of the client list and an active window of a
+// _NET_WM_PID, the client's process, its WM_CLASS). An activation comes when the active window changes, also from one
+// window of an instance to another of the same (an app's own window coming back from its question); a window that
+// joins the client list is a new window of its instance. A change of the client list and an active window of a
 // process that the last scan did not see make a scan first, so that a launch comes before its window. Without a
 // display neither activations nor windows come. The owner of a window whose process shows no app of its own gets the
 // app the window names (X11WindowApps), which makes a new instance: its launch comes before its window or activation.
@@ -49,6 +50,8 @@ public:
     // A window of this process that was put away is on screen again (the window list that hid it saw it come back):
     // a window of its instance appeared.
     void windowShownAgain(qint64 ownerPid);
+    // An instance asked to close stayed (LinuxRunningApps tells): passed on as didStayAfterClose.
+    void stayedAfterClose(const RunningApp &app, CloseAnswer answer);
     // The owners of the windows there now that have no app get the one their windows name, without events: they ran
     // before. For when the entries have come or changed.
     void claimWindowOwners();
@@ -64,6 +67,7 @@ private:
     quint32 m_clientListAtom = 0;
     QSet<quint32> m_knownWindows;
     QString m_activeInstanceID;
+    quint32 m_activeWindow = 0;
     TimerHandle m_timer;        // without a table watch: the 50 ms scan; with one: the 5 s listing
     TimerHandle m_recheckTimer; // with a table watch: the scan 50 ms after one that left something to look at again
     TimerHandle m_busyTimer;    // while the table is busy: the scan every 50 ms in the paused watch's place

@@ -2,8 +2,10 @@
 
 #include <QList>
 
+#include <functional>
+
 // The windows of given processes, for the running-app seam: put them away (iconify), ask them to close, tell whether
-// there are any, bring the topmost forward. Main thread.
+// there are any and which, bring the topmost forward. Main thread.
 class WindowIconifier
 {
 public:
@@ -22,4 +24,9 @@ public:
     virtual int askToClose(const QList<qint64> &pids) = 0;
     // Whether the processes still have a top-level window, shown or iconified, that a person can come back to.
     [[nodiscard]] virtual bool hasTopLevelWindowsOf(const QList<qint64> &pids) const = 0;
+    // The processes' windows that a window manager manages now, shown or iconified, in its order; none where no
+    // window manager runs (windows then come and go unseen).
+    [[nodiscard]] virtual QList<quint32> managedWindowsOf(const QList<qint64> &pids) const = 0;
+    // Called after every change of the managed windows (one mapped, one gone); empty: no longer.
+    virtual void setManagedWindowsChanged(std::function<void()> changed) = 0;
 };

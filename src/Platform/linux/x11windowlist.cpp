@@ -38,6 +38,12 @@ X11WindowList::X11WindowList(X11Display *display, Options options)
                                           [this](quint32 window, quint32 atom) { windowPropertyChanged(window, atom); }));
     m_connections.append(QObject::connect(m_display, &X11Display::windowDestroyed, m_display,
                                           [this](quint32 window) { m_putAway.remove(window); }));
+    // The window manager rewrites its client list whenever it takes on a window or lets one go. (The root's
+    // properties are watched by whoever follows activations; until then no change comes.)
+    m_connections.append(QObject::connect(m_display, &X11Display::rootPropertyChanged, m_display, [this](quint32 atom) {
+        if (m_managedChanged && atom == m_display->atom("_NET_CLIENT_LIST"))
+            m_managedChanged();
+    }));
 }
 
 X11WindowList::~X11WindowList()
@@ -380,6 +386,19 @@ bool X11WindowList::hasTopLevelWindowsOf(const QList<qint64> &pids) const
     const QSet<qint64> owners(pids.cbegin(), pids.cend());
     const auto all = topLevels(windowManager());
     return std::any_of(all.cbegin(), all.cend(), [&owners](const Client &c) { return owners.contains(c.pid); });
+}
+
+QList<quint32> X11WindowList::managedWindowsOf(const QList<qint64> &pids) const
+{
+    QList<quint32> out;
+    if (!m_display || !m_display->isConnected() || pids.isEmpty() || !windowManager().runs)
+        return out;
+    const QSet<qint64> owners(pids.cbegin(), pids.cend());
+    for (const auto &c : clients()) {
+        if (owners.contains(c.pid) && c.pid != AppIdentity::processID())
+            out.append(c.window);
+    }
+    return out;
 }
 
 std::optional<WindowInfo> X11WindowList::activeWindow() const

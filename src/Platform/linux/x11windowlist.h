@@ -58,6 +58,8 @@ public:
     bool activateTopWindowOf(const QList<qint64> &pids) override;
     int askToClose(const QList<qint64> &pids) override;
     [[nodiscard]] bool hasTopLevelWindowsOf(const QList<qint64> &pids) const override;
+    [[nodiscard]] QList<quint32> managedWindowsOf(const QList<qint64> &pids) const override;
+    void setManagedWindowsChanged(std::function<void()> changed) override { m_managedChanged = std::move(changed); }
     // The window that _NET_ACTIVE_WINDOW names, and its owner; none without either.
     [[nodiscard]] std::optional<WindowInfo> activeWindow() const;
     // The managed windows that have an owner, in _NET_CLIENT_LIST order.
@@ -70,6 +72,7 @@ private:
     X11Display *m_display = nullptr;
     Options m_options;
     ShownAgain m_shownAgain;
+    std::function<void()> m_managedChanged;
     // The windows put away and watched, each with whether it was seen hidden since (until then its state is the one
     // from before the request).
     QHash<quint32, bool> m_putAway;

@@ -1034,15 +1034,17 @@ void TestLinuxAppInstances::activationFollowsTheFrontInstance()
 
     display.activate(0x10);
     display.activate(0x10); // the window manager set the same window again
-    display.activate(0x11); // another window of the same instance
     QCOMPARE(activated, QStringList{u"gimp 900"_qs});
+    display.activate(0x11); // another window of the same instance (its own window back from its question)
+    QCOMPARE(activated, (QStringList{u"gimp 900"_qs, u"gimp 900"_qs}));
     display.activate(0x20);
     QCOMPARE(activated.last(), u"org.gnome.Calculator 910"_qs);
     display.activate(0x30); // a program that is no app
     display.activate(0x40); // a window without an owner
     display.activate(0);
     display.activate(0x20); // back to the same instance after others
-    QCOMPARE(activated, (QStringList{u"gimp 900"_qs, u"org.gnome.Calculator 910"_qs, u"org.gnome.Calculator 910"_qs}));
+    QCOMPARE(activated, (QStringList{u"gimp 900"_qs, u"gimp 900"_qs, u"org.gnome.Calculator 910"_qs,
+                                     u"org.gnome.Calculator 910"_qs}));
 
     // Without a display there is nothing to watch and no activation can come.
     FakeX11Display none(false);

@@ -45,11 +45,26 @@ enum class Windows { takeDelete, withoutDelete, none };
 // What the app does within the grace.
 enum class Answer { nothing, ends, windowsGo, asksToSave };
 
+// What an app that asks to save does after the request, step by step (see howTheAnswerEnds).
+enum class Step {
+    question,      // maps its "save?" box
+    questionGoes,  // the box goes (the user answered it)
+    chooser,       // maps a file chooser ("save as")
+    chooserGoes,   // the chooser goes
+    windowsGo,     // its own windows go (it saved and closes them)
+    ends,          // its processes end
+    wait100,       // 100 ms pass
+    waitSettle,    // the question's settle passes
+    waitGrace,     // the rest of the grace passes
+};
+using Steps = QList<Step>;
+
 } // namespace
 
 Q_DECLARE_METATYPE(Desktop)
 Q_DECLARE_METATYPE(Windows)
 Q_DECLARE_METATYPE(Answer)
+Q_DECLARE_METATYPE(Step)
 
 // How a quit reaches a running instance: asked to close as a close button would, where its windows can be reached and
 // take the request, with SIGTERM for one that runs on without a window after the grace; SIGTERM at once elsewhere.
@@ -62,7 +77,11 @@ private Q_SLOTS:
     void cleanup();
     void quitPath_data();
     void quitPath();
-    void anInstanceAskedToCloseIsLeftAloneUntilItsGraceEnds();
+    void howTheAnswerEnds_data();
+    void howTheAnswerEnds();
+    void anInstanceIsAskedOnceWhileItRuns_data();
+    void anInstanceIsAskedOnceWhileItRuns();
+    void anInstanceAnsweringIsLeftAlone();
     void closeRequestsNeverReachTheProgramOrOthers();
 
 private:
@@ -70,6 +89,7 @@ private:
     std::unique_ptr<ProcTree> m_tree;
 
     [[nodiscard]] std::unique_ptr<LinuxAppInstances> instances() const;
+    [[nodiscard]] QString askedFile() const { return m_dir->path() + u"/runtime/tarnwick-asked.json"_qs; }
 };
 
 void TestLinuxRunningApps::init()
@@ -245,7 +265,204 @@ void TestLinuxRunningApps::quitPath()
     QCOMPARE(reached(display, messages, signaller, signals), afterGrace);
 }
 
-void TestLinuxRunningApps::anInstanceAskedToCloseIsLeftAloneUntilItsGraceEnds()
+void TestLinuxRunningApps::howTheAnswerEnds_data()
+{
+    QTest::addColumn<bool>("windowManager");
+    QTest::addColumn<Steps>("steps");
+    // What the instance was told as, after each step: "" (still answering), "declined", "unanswered", "ended",
+    // "SIGTERM" (it ran on without a window).
+    QTest::addColumn<QStringList>("told");
+
+    using enum Step;
+    QTest::newRow("the user declines: told 500 ms after the question goes")
+        << true << Steps{question, wait100, questionGoes, wait100, waitSettle}
+        << QStringList{u""_qs, u""_qs, u""_qs, u""_qs, u"declined"_qs};
+    QTest::newRow("a file chooser follows the question at once: still answering, declined when it goes")
+        << true << Steps{question, questionGoes, wait100, chooser, waitSettle, chooserGoes, waitSettle}
+        << QStringList{u""_qs, u""_qs, u""_qs, u""_qs, u""_qs, u""_qs, u"declined"_qs};
+    QTest::newRow("the question is still up when the grace ends: told it went unanswered")
+        << true << Steps{question, waitGrace} << QStringList{u""_qs, u"unanswered"_qs};
+    QTest::newRow("no question, its window kept (a refusal, or a question in its own window): unanswered")
+        << true << Steps{waitGrace} << QStringList{u"unanswered"_qs};
+    QTest::newRow("it saves and ends after its question: nothing told")
+        << true << Steps{question, questionGoes, windowsGo, ends, waitSettle, waitGrace}
+        << QStringList{u""_qs, u""_qs, u""_qs, u"ended"_qs, u"ended"_qs, u"ended"_qs};
+    QTest::newRow("its question and its windows go, it runs on (a tray): SIGTERM at the grace's end")
+        << true << Steps{question, questionGoes, windowsGo, waitSettle, waitGrace}
+        << QStringList{u""_qs, u""_qs, u""_qs, u""_qs, u"SIGTERM"_qs};
+    QTest::newRow("no window manager: the question is not seen, only the grace ends the answer")
+        << false << Steps{question, questionGoes, waitSettle, waitGrace}
+        << QStringList{u""_qs, u""_qs, u""_qs, u"unanswered"_qs};
+}
+
+void TestLinuxRunningApps::howTheAnswerEnds()
+{
+    QFETCH(bool, windowManager);
+    QFETCH(Steps, steps);
+    QFETCH(QStringList, told);
+    QCOMPARE(steps.size(), told.size());
+
+    constexpr quint32 chooserWindow = 0x103;
+    FakeX11Display display;
+    if (windowManager)
+        display.runWindowManager();
+    auto addWindow = [&](quint32 window, qint64 pid) {
+        if (windowManager)
+            display.addClient(window, quint32(pid));
+        else
+            display.addTopLevel(window, quint32(pid));
+        display.setProtocols(window, {"WM_DELETE_WINDOW"});
+        display.announceClients();
+    };
+    auto removeWindow = [&](quint32 window) {
+        display.destroy(window);
+        display.announceClients();
+    };
+    addWindow(mainWindow, mainPid);
+    addWindow(otherWindow, otherPid);
+
+    X11WindowList list(&display);
+    RecordingSignaller signaller;
+    VirtualClock clock;
+    auto apps = instances();
+    LinuxRunningApps running(*apps, signaller, &list, &clock);
+    QStringList stayed;
+    running.setStayedAfterClose([&](const RunningApp &app, CloseAnswer answer) {
+        QCOMPARE(app.pid, mainPid);
+        stayed.append(answer == CloseAnswer::declined ? u"declined"_qs : u"unanswered"_qs);
+    });
+    const RunningApp app = running.runningApps(u"org.gnome.gedit"_qs).value(0);
+    running.terminate(app);
+    QCOMPARE(display.messages().size(), 1);
+    const Instant asked = clock.now();
+
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        switch (steps[i]) {
+        case Step::question: addWindow(questionWindow, mainPid); break;
+        case Step::questionGoes: removeWindow(questionWindow); break;
+        case Step::chooser: addWindow(chooserWindow, mainPid); break;
+        case Step::chooserGoes: removeWindow(chooserWindow); break;
+        case Step::windowsGo: removeWindow(mainWindow); break;
+        case Step::ends:
+            m_tree->remove(helperPid);
+            m_tree->remove(mainPid);
+            (void)apps->refresh();
+            break;
+        case Step::wait100: clock.advanceBy(std::chrono::milliseconds(100)); break;
+        case Step::waitSettle: clock.advanceBy(LinuxRunningApps::questionSettle); break;
+        case Step::waitGrace: clock.advanceTo(asked + LinuxRunningApps::closeGrace); break;
+        }
+        QString now = stayed.join(u' ');
+        if (!signaller.sent.isEmpty())
+            now = signaller.sent.join(u' ').section(u' ', 0, 0);
+        if (!apps->instanceOfProcess(mainPid))
+            now = u"ended"_qs;
+        QVERIFY2(now == told[i], qPrintable(u"after step %1: %2"_qs.arg(i).arg(now)));
+        // Answering, it is left alone; once it stayed it is hidden as any other.
+        const bool answering = told[i].isEmpty();
+        QCOMPARE(running.isClosing(app), answering);
+        if (windowManager && (told[i] == u"declined"_qs || told[i] == u"unanswered"_qs)) {
+            const qsizetype before = display.messages().size();
+            running.hide(app);
+            QVERIFY(display.messages().size() > before);
+            QCOMPARE(display.messages().last().type, display.atom("WM_CHANGE_STATE"));
+        }
+    }
+    // Nothing more comes later, and it was never asked a second time.
+    clock.advanceBy(std::chrono::minutes(1));
+    QVERIFY(stayed.size() <= 1);
+    qsizetype closeRequests = 0;
+    for (const auto &m : display.messages())
+        closeRequests += m.type == display.atom("_NET_CLOSE_WINDOW") || m.toClient ? 1 : 0;
+    QCOMPARE(closeRequests, 1);
+}
+
+void TestLinuxRunningApps::anInstanceIsAskedOnceWhileItRuns_data()
+{
+    // What happens between the first quit and the next one.
+    QTest::addColumn<QString>("meanwhile");
+    // What the next quit sends: "nothing", "close" (asked again) or "SIGTERM".
+    QTest::addColumn<QString>("nextQuit");
+    QTest::addColumn<bool>("askedBefore"); // wasAskedToClose() before the next quit
+
+    QTest::newRow("asked twice within the grace: no second request") << u"nothing"_qs << u"nothing"_qs << true;
+    QTest::newRow("asked again after the grace, the app kept its window: no second request")
+        << u"grace"_qs << u"nothing"_qs << true;
+    QTest::newRow("the program started again: it remembers, no request") << u"restart"_qs << u"nothing"_qs << true;
+    QTest::newRow("started again after the machine did: a new boot, the app is asked")
+        << u"reboot"_qs << u"close"_qs << false;
+    QTest::newRow("the app ended and its pid went to another start of it: asked")
+        << u"pid reused"_qs << u"close"_qs << false;
+    QTest::newRow("asked, stayed, then runs on without any window: SIGTERM at the next quit")
+        << u"windowless"_qs << u"SIGTERM"_qs << true;
+    QTest::newRow("asked, then its main process went and a helper carries the instance: still asked")
+        << u"main process went"_qs << u"nothing"_qs << true;
+}
+
+void TestLinuxRunningApps::anInstanceIsAskedOnceWhileItRuns()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, nextQuit);
+    QFETCH(bool, askedBefore);
+
+    FakeX11Display display;
+    display.runWindowManager();
+    for (const auto &[window, pid] : {std::pair{mainWindow, mainPid}, std::pair{helperWindow, helperPid}}) {
+        display.addClient(window, quint32(pid));
+        display.setProtocols(window, {"WM_DELETE_WINDOW"});
+    }
+    X11WindowList list(&display);
+    RecordingSignaller signaller;
+    VirtualClock clock;
+    auto apps = instances();
+    auto running = std::make_unique<LinuxRunningApps>(*apps, signaller, &list, &clock, askedFile(), u"boot-1"_qs);
+    const RunningApp app = running->runningApps(u"org.gnome.gedit"_qs).value(0);
+    QVERIFY(!running->wasAskedToClose(app));
+    running->terminate(app);
+    QCOMPARE(display.messages().size(), 2); // each of its two windows
+    QVERIFY(running->wasAskedToClose(app));
+
+    if (meanwhile == u"grace"_qs) {
+        clock.advanceBy(LinuxRunningApps::closeGrace);
+    } else if (meanwhile == u"restart"_qs || meanwhile == u"reboot"_qs) {
+        running.reset();
+        apps = instances();
+        running = std::make_unique<LinuxRunningApps>(*apps, signaller, &list, &clock, askedFile(),
+                                                     meanwhile == u"reboot"_qs ? u"boot-2"_qs : u"boot-1"_qs);
+    } else if (meanwhile == u"pid reused"_qs) {
+        m_tree->remove(helperPid);
+        m_tree->remove(mainPid);
+        (void)apps->refresh();
+        m_tree->add(process(mainPid, 1, editor, editorScope(), {}, 5000));
+        m_tree->add(process(helperPid, mainPid, u"/usr/libexec/gedit-helper"_qs, editorScope(), {}, 5001));
+        (void)apps->refresh();
+    } else if (meanwhile == u"windowless"_qs) {
+        clock.advanceBy(LinuxRunningApps::closeGrace);
+        display.destroy(mainWindow);
+        display.destroy(helperWindow);
+    } else if (meanwhile == u"main process went"_qs) {
+        clock.advanceBy(LinuxRunningApps::closeGrace);
+        m_tree->remove(mainPid);
+        (void)apps->refresh();
+    }
+    const RunningApp now = running->runningApps(u"org.gnome.gedit"_qs).value(0);
+    QVERIFY(now.pid != 0);
+    QCOMPARE(running->wasAskedToClose(now), askedBefore);
+
+    const qsizetype messages = display.messages().size();
+    const qsizetype signals = signaller.sent.size();
+    running->terminate(now);
+    QString sent = u"nothing"_qs;
+    if (display.messages().size() > messages)
+        sent = display.messages().last().type == display.atom("_NET_CLOSE_WINDOW") ? u"close"_qs : u"other"_qs;
+    if (signaller.sent.size() > signals)
+        sent = signaller.sent.last().section(u' ', 0, 0);
+    QCOMPARE(sent, nextQuit);
+    // Hiding waits for an answer within its grace only.
+    QCOMPARE(running->isClosing(now), nextQuit == u"close"_qs || meanwhile == u"nothing"_qs);
+}
+
+void TestLinuxRunningApps::anInstanceAnsweringIsLeftAlone()
 {
     FakeX11Display display;
     display.runWindowManager();
@@ -266,8 +483,8 @@ void TestLinuxRunningApps::anInstanceAskedToCloseIsLeftAloneUntilItsGraceEnds()
     QCOMPARE(display.messages().size(), 1);
     QVERIFY(running.isClosing(app));
     QVERIFY(!running.isClosing(bystander));
-    // A second quit stacks no second question, and hiding would hide the question it may ask.
-    running.terminate(app);
+    QVERIFY(!running.wasAskedToClose(bystander));
+    // Hiding would hide the question it may ask.
     running.hide(app);
     QCOMPARE(display.messages().size(), 1);
     QVERIFY(signaller.sent.isEmpty());
@@ -275,17 +492,6 @@ void TestLinuxRunningApps::anInstanceAskedToCloseIsLeftAloneUntilItsGraceEnds()
     running.hide(bystander);
     QCOMPARE(display.messages().size(), 2);
     QCOMPARE(display.messages().last().window, otherWindow);
-
-    // It stayed with its window: from now on it is hidden again, and a new quit asks again.
-    clock.advanceBy(LinuxRunningApps::closeGrace);
-    QVERIFY(!running.isClosing(app));
-    QVERIFY(signaller.sent.isEmpty());
-    running.hide(app);
-    QCOMPARE(display.messages().size(), 3);
-    QCOMPARE(display.messages().last().type, display.atom("WM_CHANGE_STATE"));
-    running.terminate(app);
-    QCOMPARE(display.messages().size(), 4);
-    QCOMPARE(display.messages().last().type, display.atom("_NET_CLOSE_WINDOW"));
 }
 
 void TestLinuxRunningApps::closeRequestsNeverReachTheProgramOrOthers()

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The app instances that were asked to close, each by its processes (its main process first): a pid and its start
+// time (clock ticks after boot), which together never name another process while the machine runs. Kept in a small JSON file of the runtime
+// folder, with the boot it belongs to, so that a program started again remembers what the one before it asked; a
+// file of another boot, or one that cannot be read, counts as empty. Processes that ended are forgotten whenever the
+// list is pruned. Writes go through AtomicFile; a write that fails leaves the memory of this run alone. Main thread;
+// owned by LinuxRunningApps.
+class AskedInstances
+{
+public:
+    struct Process
+    {
+        qint64 pid = 0;
+        quint64 startTime = 0;
+        friend bool operator==(const Process &, const Process &) = default;
+    };
+    // The start time of a running process, none when it does not run.
+    using StartTimeOf = std::function<std::optional<quint64>(qint64 pid)>;
+
+    // `path` empty: remembered for this run only. `bootID` tells one boot from the next (the kernel's boot_id).
+    AskedInstances(QString path, QString bootID, StartTimeOf startTimeOf);
+
+    [[nodiscard]] bool contains(const Process &process) const { return m_asked.contains(process); }
+    void add(const QList<Process> &processes);
+    // Forgets the processes that no longer run as they did (ended, or the pid now another's).
+    void prune();
+
+    [[nodiscard]] QList<Process> all() const { return m_asked; }
+    // The boot as the kernel names it under a /proc root, empty when it cannot be read.
+    [[nodiscard]] static QString readBootID(const QString &procRoot);
+
+private:
+    QString m_path;
+    QString m_bootID;
+    StartTimeOf m_startTimeOf;
+    QList<Process> m_asked;
+
+    void load();
+    void save() const;
+};
