@@ -3,7 +3,9 @@
 # small X client (xdesktopapp) that this script starts itself, as a shell would, each under a desktop entry of its
 # own, each answering the close request its own way:
 #  (a) it exits: it ends by the close request, status 0, never signalled;
-#  (b) it asks whether to save and stays: still running after the grace with its question on screen, never signalled;
+#  (b) it asks whether to save and stays: still running after the grace, never signalled; its question stays in sight
+#      for the grace, then, as a block follows the quit, the app is hidden with it (under openbox; with no window
+#      manager nothing can hide it and it stays on screen);
 #  (c) it unmaps its window and runs on (a tray): SIGTERM after the grace;
 #  (d) it has no window: SIGTERM at once;
 #  (e) its window takes no WM_DELETE_WINDOW: SIGTERM at once, no close request.
@@ -11,7 +13,10 @@
 # a timed quit on the real clock (started from a shell while the program runs; without _NET_WM_PID; the time zone is
 # set so that a minute starts a few seconds after the program), with openbox and with no window manager. Under openbox, also: a blocked app without _NET_WM_PID started 10 times in a row (the
 # server hands each the window id of the one before) is hidden every time; a blocked app's hidden window that takes
-# no focus, brought back by a taskbar (_NET_ACTIVE_WINDOW) or a plain map, is hidden again with the prompt.
+# no focus, brought back by a taskbar (_NET_ACTIVE_WINDOW) or a plain map, is hidden again with the prompt; a blocked
+# editor whose user answers its question with "cancel" is hidden with the prompt within a second; one that takes a
+# second close request as "quit without saving" (as xedit does) is asked once and keeps running, its work intact,
+# through a second rule's start and through a start of the program again.
 # The times from the quit's moment (the program's start for the sweep, the minute for the timed quit) to the close
 # request and to the end are printed.
 # Usage (inside xvfb-run, from tests/run-isolated):
@@ -64,7 +69,7 @@ fresh_home() { # <name>: private HOME and XDG folders, with the apps' entries
     export XDG_DATA_DIRS="$h/no-data-dirs" TARNWICK_APP_DIRS="$h/apps"
     bin="$h/bin" reports="$h/reports"
     local app
-    for app in $kinds xlogo clock bystander; do
+    for app in $kinds xlogo clock bystander declines again; do
         cp "$desktopapp" "$bin/$app" # an executable of its own, which only its entry runs
         printf '[Desktop Entry]\nType=Application\nName=应用 %s\nExec=%s\n' "$app" "$bin/$app" > "$TARNWICK_APP_DIRS/$app.desktop"
     done
@@ -117,12 +122,25 @@ check_apps() { # <moment> <setting> <name>
                 || fail "$label: status $status ($times; $(tr '\n' ' ' < "$report"))"
             ;;
         asks)
-            local question=$(at "$report" question)
-            if running $pid && [[ -n $close && -n $question && -z $signalled ]] && ! reported "$report" question-iconic \
-                && ! reported "$report" question-unmapped && ! reported "$report" iconic; then
-                pass "$label: still running $(($(now_ms) - moment)) ms on, its question shown $((question - moment)) ms after the quit, not signalled ($times)"
+            local question=$(at "$report" question) hidden=$(at "$report" iconic) asked=$(count_of "$report" close)
+            # Its question unmaps only when the block hides it with the app (below).
+            local unmapped=$(at "$report" question-unmapped)
+            if running $pid && [[ -n $close && -n $question && -z $signalled && $asked == 1 ]] \
+                && { [[ -z $unmapped ]] || ((unmapped - close >= grace_ms - 100)); }; then
+                pass "$label: still running $(($(now_ms) - moment)) ms on, asked once, its question shown $((question - moment)) ms after the quit, not signalled ($times)"
             else
-                fail "$label: $(running $pid && echo running || echo gone) ($times; $(tr '\n' ' ' < "$report"))"
+                fail "$label: $(running $pid && echo running || echo gone), asked $asked times ($times; $(tr '\n' ' ' < "$report"))"
+            fi
+            # The question stays in sight for the grace; then the block hides the app with it, where a window
+            # manager can.
+            if ((wm_runs)); then
+                [[ -n $hidden ]] && ((hidden - close >= grace_ms - 100)) \
+                    && pass "$label: hidden with its question $((hidden - close)) ms after the close request" \
+                    || fail "$label: hidden at ${hidden:-never} ($(tr '\n' ' ' < "$report"))"
+            else
+                [[ -z $hidden ]] && ! reported "$report" question-iconic \
+                    && pass "$label: no window manager, so left on screen" \
+                    || fail "$label: hidden with no window manager ($(tr '\n' ' ' < "$report"))"
             fi
             "$xsession" shot "$shots/question-$name.png"
             kill -KILL $pid; wait $pid 2>/dev/null
@@ -239,16 +257,79 @@ restores() { # a blocked app's hidden window that takes no focus, brought back: 
     stop_program "$root/restores.out"
 }
 
+declines() { # under openbox: blocked apps that stay after the close request
+    fresh_home declines
+    # Local time runs <offset> seconds ahead of UTC, so that a second rule on "again" starts <lead> seconds from now,
+    # after the grace of the first close request.
+    local lead=14 start_s offset minute
+    start_s=$(($(date +%s) + lead))
+    offset=$(((60 - start_s % 60) % 60))
+    minute=$((((start_s + offset) / 60) % 1440))
+    { "$seed" block declines && "$seed" block again && "$seed" block again $minute $(((minute + 30) % 1440)); } \
+        || fail "cannot seed the rules"
+    local declines="$reports/declines" again="$reports/again"
+    "$bin/declines" --pid --on-close ask --decline-after 2000 --report "$declines" &
+    local declining=$!
+    "$bin/again" --pid --on-close quit-again --report "$again" &
+    local keeping=$!
+    wait_for 5 reported "$declines" mapped && wait_for 5 reported "$again" mapped || fail "the editors never mapped"
+    TZ="QQQ-0:00:$offset" start_program "$root/declines.out"
+
+    # The start-up sweep asks both. The user cancels the first one's question 2 s after it shows.
+    if wait_for 6 reported "$declines" declined && wait_for 2 reported "$declines" iconic; then
+        local declined=$(at "$declines" declined) hidden=$(at "$declines" iconic) question=$(at "$declines" question)
+        ((hidden > declined)) && ((hidden - declined < 1000)) && ! reported "$declines" question-iconic \
+            && pass "declined in a block: its question in sight $((declined - question)) ms, the app hidden $((hidden - declined)) ms after the question went" \
+            || fail "declined in a block: question $question, declined $declined, hidden $hidden ($(tr '\n' ' ' < "$declines"))"
+    else
+        fail "declined in a block: not hidden ($(tr '\n' ' ' < "$declines"))"
+    fi
+    wait_for 2 program_in_front "$program" && pass "declined in a block: the prompt shows" \
+        || fail "declined in a block: the program did not come forward with its prompt"
+    sleep 0.5 # the prompt fades in
+    "$xsession" shot "$shots/declined.png"
+    running $declining && pass "declined in a block: still running" || fail "declined in a block: it ended"
+
+    # The second one says its work is unsaved and stays: hidden quietly when the grace ends.
+    if wait_for $(((grace_ms + 3000) / 1000)) reported "$again" iconic; then
+        local close=$(at "$again" close) hidden=$(at "$again" iconic)
+        ((hidden - close >= grace_ms - 100)) \
+            && pass "kept its window after the close request: hidden $((hidden - close)) ms after it" \
+            || fail "kept its window: hidden $((hidden - close)) ms after the close request, within the grace"
+    else
+        fail "kept its window: never hidden ($(tr '\n' ' ' < "$again"))"
+    fi
+    # A second rule's start sweeps the blocked apps: no second request.
+    local until_start=$((start_s * 1000 - $(now_ms)))
+    ((until_start > 0)) && sleep $((until_start / 1000 + 2))
+    running $keeping && [[ $(count_of "$again" close) == 1 ]] && ! reported "$again" lost \
+        && pass "through a second rule's start: asked once, still running, its work intact" \
+        || fail "through a second rule's start: asked $(count_of "$again" close) times ($(tr '\n' ' ' < "$again"))"
+    # The program started again remembers what it asked.
+    stop_program "$root/declines.out"
+    TZ="QQQ-0:00:$offset" start_program "$root/declines-again.out"
+    sleep 2
+    running $keeping && running $declining && [[ $(count_of "$again" close) == 1 && $(count_of "$declines" close) == 1 ]] \
+        && ! reported "$again" lost \
+        && pass "through a start of the program again: neither asked again, both running, the work intact" \
+        || fail "through a start of the program again: asked $(count_of "$again" close) and $(count_of "$declines" close) times ($(tr '\n' ' ' < "$again"))"
+    stop_program "$root/declines-again.out"
+    kill -TERM $declining $keeping; wait $declining $keeping 2>/dev/null
+}
+
 # Its theme comes with the package; the private folders have none.
 XDG_DATA_DIRS=/usr/local/share:/usr/share openbox --sm-disable > "$root/openbox.log" 2>&1 &
 wm=$!
 sleep 1
 running $wm || fail "openbox did not start: $(cat "$root/openbox.log")"
+wm_runs=1
 sweep openbox openbox
 timed_quit openbox openbox
 restarts
 restores
+declines
 kill -TERM $wm; wait $wm 2>/dev/null
+wm_runs=0
 
 sweep no-wm "no window manager"
 timed_quit no-wm "no window manager"
