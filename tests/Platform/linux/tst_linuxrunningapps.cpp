@@ -117,6 +117,16 @@ std::unique_ptr<LinuxAppInstances> TestLinuxRunningApps::instances() const
         m_tree->root(), 99999);
 }
 
+// Windows under an EWMH window manager, each of its owner, each taking WM_DELETE_WINDOW.
+static void addManagedWindows(FakeX11Display &display, const QList<std::pair<quint32, qint64>> &windows)
+{
+    display.runWindowManager();
+    for (const auto &[window, pid] : windows) {
+        display.addClient(window, quint32(pid));
+        display.setProtocols(window, {"WM_DELETE_WINDOW"});
+    }
+}
+
 // What reached the app, in order: "close <window>" (the window manager asked, as from a close button),
 // "delete <window>" (WM_DELETE_WINDOW straight to the client) and the signals.
 static QStringList reached(FakeX11Display &display, qsizetype fromMessage, const RecordingSignaller &signaller,
@@ -406,11 +416,7 @@ void TestLinuxRunningApps::anInstanceIsAskedOnceWhileItRuns()
     QFETCH(bool, askedBefore);
 
     FakeX11Display display;
-    display.runWindowManager();
-    for (const auto &[window, pid] : {std::pair{mainWindow, mainPid}, std::pair{helperWindow, helperPid}}) {
-        display.addClient(window, quint32(pid));
-        display.setProtocols(window, {"WM_DELETE_WINDOW"});
-    }
+    addManagedWindows(display, {{mainWindow, mainPid}, {helperWindow, helperPid}});
     X11WindowList list(&display);
     RecordingSignaller signaller;
     VirtualClock clock;
@@ -465,11 +471,7 @@ void TestLinuxRunningApps::anInstanceIsAskedOnceWhileItRuns()
 void TestLinuxRunningApps::anInstanceAnsweringIsLeftAlone()
 {
     FakeX11Display display;
-    display.runWindowManager();
-    display.addClient(mainWindow, quint32(mainPid));
-    display.setProtocols(mainWindow, {"WM_DELETE_WINDOW"});
-    display.addClient(otherWindow, quint32(otherPid));
-    display.setProtocols(otherWindow, {"WM_DELETE_WINDOW"});
+    addManagedWindows(display, {{mainWindow, mainPid}, {otherWindow, otherPid}});
     X11WindowList list(&display);
     RecordingSignaller signaller;
     VirtualClock clock;
