@@ -8,6 +8,7 @@
 #include "embeddedapp.h"
 #include "embeddedprocessfamily.h"
 #include "fake/fakeappactivation.h"
+#include "fake/fakeappfamilies.h"
 #include "fake/fakeappdirectorysearch.h"
 #include "fake/fakeappopener.h"
 #include "fake/fakebundlereader.h"
@@ -62,6 +63,7 @@ struct AppStateFixture
     Notifier notifier{notifications};
     FakeSleepWake sleepWake;
     FakeRunningApps runningApps; // the workspace events too
+    FakeAppFamilies families;
     FakeProcessTable processes;
     EmbeddedProcessFamily processFamily{processes};
     FakeWindowList windows;
@@ -101,6 +103,7 @@ struct AppStateFixture
             .sleepWake = sleepWake,
             .workspace = runningApps,
             .runningApps = runningApps,
+            .appFamilies = families,
             .windowList = windows,
             .processFamily = processFamily,
             .processControl = processControl,
