@@ -211,7 +211,8 @@ void AppState::requestLaunch(const AppInfo &app)
         // A copy of an app's entry is that app: the prompt names the entry that the block names, and its override
         // lifts the block of both.
         const QString named = blockedEntry(app.bundleID, now);
-        setBlockedPrompt(BlockedPromptInfo{scannedApp(named).value_or(app), blockedEndTime(named, now)});
+        const AppInfo shown = named == app.bundleID ? app : scannedApp(named).value_or(app);
+        setBlockedPrompt(BlockedPromptInfo{shown, blockedEndTime(named, now)});
         return;
     }
     if (m_seams.embeddedApps.contains(app.bundleID) || isFocusControlled(app.bundleID)) {

@@ -170,6 +170,7 @@ private Q_SLOTS:
     void aProgramOfSeveralEntriesIsToldByItsWindow();
     void windowsNameTheirApps_data();
     void windowsNameTheirApps();
+    void theEntriesOfAFamilyRunAsOneApp();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -1421,6 +1422,29 @@ void TestLinuxAppInstances::windowsNameTheirApps()
         found.append(app ? u"%1 %2"_qs.arg(app->bundleID).arg(it->ownerPID) : u"no app"_qs);
     }
     QCOMPARE(found, expected);
+}
+
+void TestLinuxAppInstances::theEntriesOfAFamilyRunAsOneApp()
+{
+    // The app started from a shell, and its copy launched as the copy: a timed quit, a sweep or a warning that names
+    // either reaches both.
+    m_tree->add(process(1500, 1, u"/usr/bin/notes"_qs));
+    m_tree->add(process(1510, 1, u"/usr/bin/notes"_qs, u"/"_qs,
+                        gioLaunch(u"/home/u/.local/share/applications/mynotes.desktop"_qs, 1510)));
+    m_tree->add(process(1520, 1, u"/opt/quake/quake"_qs));
+    LinuxAppInstances instances(wrappedEntries(), m_tree->root(), 99999);
+    QCOMPARE(instances.family(u"mynotes"_qs), (QStringList{u"notes"_qs, u"mynotes"_qs}));
+    QCOMPARE(instances.family(u"gimp"_qs), QStringList{u"gimp"_qs});
+    RecordingSignaller signaller;
+    LinuxRunningApps running(instances, signaller);
+    const QStringList both{u"notes 1500"_qs, u"mynotes 1510"_qs};
+    QCOMPARE(names(running.runningApps(u"notes"_qs)), both);
+    QCOMPARE(names(running.runningApps(u"mynotes"_qs)), both);
+    QCOMPARE(names(running.runningApps(u"quake-wayland"_qs)), QStringList{u"quake 1520"_qs});
+    QCOMPARE(names(running.runningApps(u"gimp"_qs)), QStringList{});
+    // Entries set again with the same families change none.
+    QVERIFY(!instances.setEntries(wrappedEntries()));
+    QVERIFY(instances.setEntries(packagedEntries()));
 }
 
 QTEST_GUILESS_MAIN(TestLinuxAppInstances)
