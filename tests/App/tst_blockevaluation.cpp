@@ -213,8 +213,8 @@ private Q_SLOTS:
         QTest::newRow("both named: each itself")
             << Situation{}.rule(evening()).adHoc(editorCopy, u"2026-03-02T21:45:00+08:00"_qs).family(editors)
             << editorCopy << editorCopy;
-        QTest::newRow("a loan names its app") << Situation{}.loan(editor, u"2026-03-02T22:10:00+08:00"_qs).family(editors)
-                                             << editorCopy << editor;
+        QTest::newRow("a loan names its app")
+            << Situation{}.loan(editor, u"2026-03-02T22:10:00+08:00"_qs).family(editors) << editorCopy << editor;
         QTest::newRow("blocked by nothing: itself") << Situation{}.family(editors) << editorCopy << editorCopy;
         QTest::newRow("another app's block names nothing of it")
             << Situation{}.rule(evening(game)).family(editors) << editorCopy << editorCopy;

@@ -33,6 +33,7 @@ X11WindowList::X11WindowList(X11Display *display)
 X11WindowList::X11WindowList(X11Display *display, Options options)
     : m_display(display)
     , m_options(std::move(options))
+    , m_hostName(QSysInfo::machineHostName())
 {
     if (!m_display)
         return;
@@ -42,7 +43,6 @@ X11WindowList::X11WindowList(X11Display *display, Options options)
         m_putAway.remove(window);
         m_firstSeen.remove(window);
     }));
-    m_hostName = QSysInfo::machineHostName();
 }
 
 X11WindowList::~X11WindowList()

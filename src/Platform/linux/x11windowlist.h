@@ -19,10 +19,11 @@ class X11Display;
 // counts when it is a process of this user (ProcFs::isOwnProcess in `procRoot`) that did not start after the window
 // was first seen here (a window there at the first look may be older than the program, and skips that test); failing
 // that, the process that the class owner gives for its WM_CLASS. A window whose WM_CLIENT_MACHINE names another host
-// has no owner here. A window without an owner is left out. Iconifying asks the window manager through WM_CHANGE_STATE (ICCCM), activating through
-// _NET_ACTIVE_WINDOW as a pager does (source 2) with the time of the user's last input in the program's active
-// window. An iconified window is watched (WM_STATE, _NET_WM_STATE) until it is seen on screen again, however that
-// came (a taskbar, a pager, a plain map): the shown-again callback then names its owner.
+// has no owner here. A window without an owner is left out. Iconifying asks the window manager through
+// WM_CHANGE_STATE (ICCCM), activating through _NET_ACTIVE_WINDOW as a pager does (source 2) with the time of the
+// user's last input in the program's active window. An iconified window is watched (WM_STATE, _NET_WM_STATE) until
+// it is seen on screen again, however that came (a taskbar, a pager, a plain map): the shown-again callback then
+// names its owner.
 // Closing asks each top-level window that takes WM_DELETE_WINDOW, as a close button does: where an EWMH window
 // manager that offers it runs, through _NET_CLOSE_WINDOW (source 2, with the time of the user's last input in the
 // program's own windows); else with WM_DELETE_WINDOW straight to the client, top-level windows then being the

@@ -92,7 +92,8 @@ DesktopEntryLookup TestAppInstanceMapping::entries()
          apps + u"shelled.desktop"_qs},
         // A copy under another id in the user's folder, and two entries that differ only in env's assignments.
         {u"notes"_qs, u"Notes"_qs, u"/usr/bin/notes %F"_qs, apps + u"notes.desktop"_qs},
-        {u"mynotes"_qs, u"My Notes"_qs, u"/usr/bin/notes %F"_qs, u"/home/u/.local/share/applications/mynotes.desktop"_qs},
+        {u"mynotes"_qs, u"My Notes"_qs, u"/usr/bin/notes %F"_qs,
+         u"/home/u/.local/share/applications/mynotes.desktop"_qs},
         {u"quake"_qs, u"Quake"_qs, u"env SDL_VIDEODRIVER=x11 /opt/quake/quake"_qs, apps + u"quake.desktop"_qs},
         {u"quake-wayland"_qs, u"Quake"_qs, u"env SDL_VIDEODRIVER=wayland /opt/quake/quake"_qs,
          apps + u"quake-wayland.desktop"_qs},
@@ -166,10 +167,12 @@ DesktopEntryLookup TestAppInstanceMapping::packaged(const QString &root)
     entry(system + u"Zettlr.desktop"_qs, u"Zettlr"_qs, u"@/opt/Zettlr/zettlr-launch.sh %U"_qs);
     entry(system + u"org.kde.kate.desktop"_qs, u"Kate"_qs, u"kate -b %U"_qs);
     // Plain wrappers in front of the program, and a copy of an entry as a menu editor makes it.
-    entry(system + u"org.example.Tuner.desktop"_qs, u"Tuner"_qs, u"env -u LANG GDK_BACKEND=x11 @/opt/tuner/tuner %U"_qs);
+    entry(system + u"org.example.Tuner.desktop"_qs, u"Tuner"_qs,
+          u"env -u LANG GDK_BACKEND=x11 @/opt/tuner/tuner %U"_qs);
     entry(system + u"org.example.Nicer.desktop"_qs, u"Nicer"_qs, u"nice -n 5 @/opt/nicer/nicer"_qs);
     entry(system + u"org.example.Splitter.desktop"_qs, u"Splitter"_qs, u"env -S \"@/opt/split/splitter --x\""_qs);
-    entry(system + u"org.example.Shelled.desktop"_qs, u"Shelled"_qs, u"env FOO=1 sh -c \"exec @/opt/shelled/shelled\""_qs);
+    entry(system + u"org.example.Shelled.desktop"_qs, u"Shelled"_qs,
+          u"env FOO=1 sh -c \"exec @/opt/shelled/shelled\""_qs);
     entry(system + u"org.example.Writer.desktop"_qs, u"Writer"_qs, u"@/opt/writer/writer %F"_qs);
     entry(user + u"mywriter.desktop"_qs, u"My Writer"_qs, u"@/opt/writer/writer %F"_qs);
     entry(system + u"com.example.Game.desktop"_qs, u"Game"_qs, u"env SDL_VIDEODRIVER=x11 @/opt/game/game"_qs);
@@ -668,7 +671,8 @@ void TestAppInstanceMapping::families()
     // The copy of an entry that names its own file or name in its Exec (%k, %c) is still a copy.
     const QList<DesktopAppEntry> withCodes{
         {u"a"_qs, u"A"_qs, u"/opt/a/a --file %k --name %c %U"_qs, apps + u"a.desktop"_qs},
-        {u"a-copy"_qs, u"A copy"_qs, u"/opt/a/a --file %k --name %c %U"_qs, u"/home/u/.local/share/applications/a-copy.desktop"_qs},
+        {u"a-copy"_qs, u"A copy"_qs, u"/opt/a/a --file %k --name %c %U"_qs,
+         u"/home/u/.local/share/applications/a-copy.desktop"_qs},
         {u"a-other"_qs, u"A"_qs, u"/opt/a/a --file %k --name %c --other %U"_qs, apps + u"a-other.desktop"_qs}};
     const DesktopEntryLookup coded(withCodes, [](const QString &p) -> std::optional<QString> { return p; });
     QCOMPARE(coded.family(u"a"_qs), (QStringList{u"a"_qs, u"a-copy"_qs}));

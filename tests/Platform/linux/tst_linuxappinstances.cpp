@@ -1413,7 +1413,8 @@ void TestLinuxAppInstances::windowsNameTheirApps()
     const auto all = list.allWindows();
     QStringList found;
     for (const auto &w : std::as_const(windows)) {
-        const auto it = std::find_if(all.cbegin(), all.cend(), [&w](const WindowInfo &i) { return i.windowID == w.id; });
+        const auto it =
+            std::find_if(all.cbegin(), all.cend(), [&w](const WindowInfo &i) { return i.windowID == w.id; });
         if (it == all.cend()) {
             found.append(u"none"_qs);
             continue;
