@@ -58,6 +58,7 @@ struct ShownPanel
             .sleepWake = s.sleepWake,
             .workspace = s.workspace,
             .runningApps = s.runningApps,
+            .appFamilies = s.appFamilies,
             .windowList = s.windowList,
             .processFamily = s.processFamily,
             .processControl = s.processControl,

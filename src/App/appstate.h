@@ -36,6 +36,7 @@ namespace BlockEvaluation {
 struct Inputs;
 }
 class AppDirectorySearch;
+class AppFamilies;
 class AppGroup;
 class AppLauncher;
 class AppOpener;
@@ -151,6 +152,7 @@ public:
         SleepWake &sleepWake;
         WorkspaceEvents &workspace;
         RunningApps &runningApps;
+        const AppFamilies &appFamilies; // one app under several ids: blocked, quit and prompted for as one
         WindowList &windowList;
         EmbeddedProcessFamily &processFamily;
         AppProcessControl &processControl;
@@ -308,8 +310,9 @@ public:
 
     // The object-wide change notice, for views that changed what no published field shows.
     Q_INVOKABLE void announceChange();
-    // What every writer of groups, rules and plans calls once it has saved: the blocked set is computed anew and the
-    // object-wide notice goes out, so the grid's apps and its lock marks follow the store in the same turn.
+    // What every writer of groups, rules and plans calls once it has saved, and the platform's side once the families
+    // of the apps changed: the blocked set is computed anew and the object-wide notice goes out, so the grid's apps
+    // and its lock marks follow in the same turn.
     void publishStoreChange();
 
     // --- Quit confirmation. Both close the card, then answer the pending quit request: approve ends the program,
@@ -400,6 +403,8 @@ private:
     [[nodiscard]] QHash<QString, QStringList> groupMemberMap() const;
     [[nodiscard]] std::optional<Instant> rawBlockEnd(const QString &bundleID, Instant at) const;
     [[nodiscard]] std::optional<Instant> effectiveBlockEnd(const QString &bundleID, Instant at) const;
+    // The app whose block holds `bundleID`: the app itself, or the entry of its family that a rule or block names.
+    [[nodiscard]] QString blockedEntry(const QString &bundleID, Instant at) const;
     [[nodiscard]] QHash<QString, Instant> blockOverrideMap() const;
     [[nodiscard]] QHash<QString, Instant> pausedLoanMap() const;
     void persistBlockOverrides(const QHash<QString, Instant> &overrides);
@@ -417,11 +422,13 @@ private:
     [[nodiscard]] BlockEvaluation::Inputs blockInputs(Instant at, const QList<AdHocBlock *> &adHocRows) const;
 
     // --- App list (appstate_apps.cpp).
+    // The first app of the scanner's list with that identifier.
+    [[nodiscard]] std::optional<AppInfo> scannedApp(const QString &bundleID) const;
     void refreshSortMetaSoon();
     void syncMissingApps();
 
     // --- Supervision orchestration (appstate_supervision.cpp).
-    void promptBlockedLaunch(const QString &bundleID);
+    void promptBlockedLaunch(const QString &launched);
     void graceExpired();
     void rebuildGraceOverrides();
     // Names the overrides again, after the scan has published or an alias changed.

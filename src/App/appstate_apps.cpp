@@ -120,6 +120,15 @@ std::optional<QString> AppState::alias(const AppInfo &app) const
     return AppListRules::shownAlias(it->aliasName);
 }
 
+std::optional<AppInfo> AppState::scannedApp(const QString &bundleID) const
+{
+    for (const AppInfo &app : m_scanner->apps()) {
+        if (app.bundleID == bundleID)
+            return app;
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> AppState::appName(const QString &bundleID) const
 {
     for (const AppInfo &app : m_scanner->apps()) {
@@ -199,7 +208,11 @@ void AppState::requestLaunch(const AppInfo &app)
 {
     const Instant now = m_seams.clock.now();
     if (blockedBundleIDs(now).contains(app.bundleID)) {
-        setBlockedPrompt(BlockedPromptInfo{app, blockedEndTime(app.bundleID, now)});
+        // A copy of an app's entry is that app: the prompt names the entry that the block names, and its override
+        // lifts the block of both.
+        const QString named = blockedEntry(app.bundleID, now);
+        const AppInfo shown = named == app.bundleID ? app : scannedApp(named).value_or(app);
+        setBlockedPrompt(BlockedPromptInfo{shown, blockedEndTime(named, now)});
         return;
     }
     if (m_seams.embeddedApps.contains(app.bundleID) || isFocusControlled(app.bundleID)) {

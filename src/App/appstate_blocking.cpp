@@ -1,6 +1,7 @@
 #include "appstate.h"
 
 #include "adhocblock.h"
+#include "appfamilies.h"
 #include "appgroup.h"
 #include "blockevaluation.h"
 #include "clock.h"
@@ -68,6 +69,7 @@ BlockEvaluation::Inputs AppState::blockInputs(Instant at, const QList<AdHocBlock
     in.adHocBlocks = entries(adHocRows);
     in.overrides = blockOverrideMap();
     in.loans = pausedLoanMap();
+    in.family = [&families = m_seams.appFamilies](const QString &bundleID) { return families.family(bundleID); };
     return in;
 }
 
@@ -143,6 +145,11 @@ std::optional<Instant> AppState::rawBlockEnd(const QString &bundleID, Instant at
 std::optional<Instant> AppState::effectiveBlockEnd(const QString &bundleID, Instant at) const
 {
     return BlockEvaluation::effectiveBlockEnd(blockInputs(at), bundleID, at, ScheduleCalendar::system());
+}
+
+QString AppState::blockedEntry(const QString &bundleID, Instant at) const
+{
+    return BlockEvaluation::blockedEntry(blockInputs(at), bundleID, at, ScheduleCalendar::system());
 }
 
 std::optional<Instant> AppState::blockedEndTime(const QString &bundleID, Instant at) const

@@ -262,8 +262,10 @@ void AppState::graceExpired()
     refreshSortMeta();
 }
 
-void AppState::promptBlockedLaunch(const QString &bundleID)
+void AppState::promptBlockedLaunch(const QString &launched)
 {
+    // The prompt names the entry that the block names, also when a copy of it was opened.
+    const QString bundleID = blockedEntry(launched, m_seams.clock.now());
     const QList<RunningApp> running = m_seams.runningApps.runningApps(bundleID);
     std::optional<AppInfo> app;
     for (const AppInfo &scanned : scanner().apps()) {

@@ -22,6 +22,19 @@ bool hasLiveEntry(const UntilMap &map, const QString &bundleID, Instant at)
     return it != map.constEnd() && isLive(*it, at);
 }
 
+QStringList familyOf(const Inputs &in, const QString &bundleID)
+{
+    return in.family ? in.family(bundleID) : QStringList{bundleID};
+}
+
+// An override of one app of a family lifts the block of them all.
+bool hasLiveOverride(const Inputs &in, const QString &bundleID, Instant at)
+{
+    const QStringList family = familyOf(in, bundleID);
+    return std::any_of(family.cbegin(), family.cend(),
+                       [&](const QString &app) { return hasLiveEntry(in.overrides, app, at); });
+}
+
 // Calls `visit(rule, end)` for every rule of the list that is in force at `at` and covers the app, with the end of
 // its window (which may be none).
 template <class Visit>
@@ -122,7 +135,11 @@ bool covers(const RestrictionRuleSnapshot &rule, const QString &bundleID, const 
     return it != groupMembers.constEnd() && it->contains(bundleID);
 }
 
-QSet<QString> blockedBundleIDs(const Inputs &in, Instant at, const ScheduleCalendar &calendar)
+namespace {
+
+// The apps that a rule in force, a live ad-hoc block or a live loan names, each as it is named, less those with a
+// live override of their family.
+QSet<QString> namedBlocked(const Inputs &in, Instant at, const ScheduleCalendar &calendar)
 {
     QSet<QString> blocked;
     for (const auto &rule : in.rules) {
@@ -139,16 +156,45 @@ QSet<QString> blockedBundleIDs(const Inputs &in, Instant at, const ScheduleCalen
         if (isLive(block.until, at))
             blocked.insert(block.bundleID);
     }
-    for (auto it = in.overrides.cbegin(); it != in.overrides.cend(); ++it) {
-        if (isLive(it.value(), at))
-            blocked.remove(it.key());
+    for (auto it = blocked.begin(); it != blocked.end();) {
+        if (hasLiveOverride(in, *it, at))
+            it = blocked.erase(it);
+        else
+            ++it;
     }
     // A loan is the rest of a block that an override postponed: it blocks once the override is over.
     for (auto it = in.loans.cbegin(); it != in.loans.cend(); ++it) {
-        if (isLive(it.value(), at) && !hasLiveEntry(in.overrides, it.key(), at))
+        if (isLive(it.value(), at) && !hasLiveOverride(in, it.key(), at))
             blocked.insert(it.key());
     }
     return blocked;
+}
+
+} // namespace
+
+QSet<QString> blockedBundleIDs(const Inputs &in, Instant at, const ScheduleCalendar &calendar)
+{
+    const QSet<QString> named = namedBlocked(in, at, calendar);
+    if (!in.family)
+        return named;
+    QSet<QString> blocked;
+    for (const QString &app : named) {
+        for (const QString &member : in.family(app))
+            blocked.insert(member);
+    }
+    return blocked;
+}
+
+QString blockedEntry(const Inputs &in, const QString &bundleID, Instant at, const ScheduleCalendar &calendar)
+{
+    const QSet<QString> named = namedBlocked(in, at, calendar);
+    if (named.contains(bundleID))
+        return bundleID;
+    for (const QString &member : familyOf(in, bundleID)) {
+        if (named.contains(member))
+            return member;
+    }
+    return bundleID;
 }
 
 std::optional<Instant> rawBlockEnd(const Inputs &in, const QString &bundleID, Instant at,
@@ -186,7 +232,7 @@ std::optional<Instant> effectiveBlockEnd(const Inputs &in, const QString &bundle
 std::optional<Instant> blockedEndTime(const Inputs &in, const QString &bundleID, Instant at,
                                       const ScheduleCalendar &calendar)
 {
-    if (hasLiveEntry(in.overrides, bundleID, at))
+    if (hasLiveOverride(in, bundleID, at))
         return std::nullopt;
     return effectiveBlockEnd(in, bundleID, at, calendar);
 }

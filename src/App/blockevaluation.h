@@ -40,6 +40,9 @@ struct AdHocEntry
     friend bool operator==(const AdHocEntry &, const AdHocEntry &) = default;
 };
 
+// The apps that are one app with the given one (AppFamilies::family), itself among them.
+using Family = std::function<QStringList(const QString &bundleID)>;
+
 struct Inputs
 {
     // The rule list for the instant: the restriction rules in store order, then the plan blocks (ruleList()).
@@ -48,6 +51,7 @@ struct Inputs
     QList<AdHocEntry> adHocBlocks; // in store order
     UntilMap overrides;
     UntilMap loans;
+    Family family{}; // unset: every app is one of its own
 };
 
 // One reason why an app is blocked: its line on the blocked-app prompt, its end, and whether the rules can be opened
@@ -94,15 +98,21 @@ struct SummaryTexts
                           const GroupMemberMap &groupMembers);
 
 // The apps blocked at `at`: those of the rules in force and of live ad-hoc blocks, less those with a live override,
-// plus those with a live loan and no live override.
+// plus those with a live loan and no live override. A family is one app: each of these holds for every app of the
+// family of the one it names.
 [[nodiscard]] QSet<QString> blockedBundleIDs(const Inputs &in, Instant at, const ScheduleCalendar &calendar);
+// The app whose block holds `bundleID` at `at`, the one that the blocked-app prompt names: the app itself when a rule
+// in force, a live ad-hoc block or a live loan names it, else the first of its family that one names; the app itself
+// when none does.
+[[nodiscard]] QString blockedEntry(const Inputs &in, const QString &bundleID, Instant at,
+                                   const ScheduleCalendar &calendar);
 // The earliest end among the windows in force that cover the app and its live ad-hoc blocks; none without any.
 [[nodiscard]] std::optional<Instant> rawBlockEnd(const Inputs &in, const QString &bundleID, Instant at,
                                                  const ScheduleCalendar &calendar);
 // The raw end pushed back to a live loan that ends later.
 [[nodiscard]] std::optional<Instant> effectiveBlockEnd(const Inputs &in, const QString &bundleID, Instant at,
                                                        const ScheduleCalendar &calendar);
-// None while the app has a live override, else the effective end.
+// None while the app (or another of its family) has a live override, else the effective end.
 [[nodiscard]] std::optional<Instant> blockedEndTime(const Inputs &in, const QString &bundleID, Instant at,
                                                     const ScheduleCalendar &calendar);
 // The end that skips the whole current block: the latest end among the windows in force that cover the app and its

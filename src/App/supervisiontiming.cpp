@@ -4,6 +4,8 @@
 #include "embeddedprocessfamily.h"
 #include "runningapps.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace SupervisionTiming {
@@ -86,6 +88,7 @@ QStringList runningBlockedNames(const QSet<QString> &blocked, const EmbeddedAppR
     QStringList ids(blocked.begin(), blocked.end());
     std::sort(ids.begin(), ids.end());
     QStringList names;
+    QSet<QString> named; // the instances named so far: the apps of one family run the same ones
     for (const QString &id : std::as_const(ids)) {
         if (const auto embedded = registry.app(id)) {
             if (!family.pids(*embedded).isEmpty())
@@ -94,8 +97,12 @@ QStringList runningBlockedNames(const QSet<QString> &blocked, const EmbeddedAppR
         }
         // One whose every instance was asked to close before is not asked again: the warning is not for it.
         const QList<RunningApp> running = runningApps.runningUnasked(id);
-        if (!running.isEmpty() && !running.first().localizedName.isEmpty())
-            names.append(running.first().localizedName);
+        if (running.isEmpty() || running.first().localizedName.isEmpty())
+            continue;
+        if (!running.first().instanceID.isEmpty() && named.contains(running.first().instanceID))
+            continue;
+        named.insert(running.first().instanceID);
+        names.append(running.first().localizedName);
     }
     return names;
 }

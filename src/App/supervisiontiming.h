@@ -66,7 +66,7 @@ using NamedEnds = std::set<std::pair<QString, Instant>>;
 
 // The names of the blocked apps that run now, by ascending identifier: an embedded app of the table by its display
 // name while its process family has a process; any other app by the name of its first running instance, left out
-// when that has no name.
+// when that has no name or was named already (the apps of one family share their instances).
 [[nodiscard]] QStringList runningBlockedNames(const QSet<QString> &blocked, const EmbeddedAppRegistry &registry,
                                               const EmbeddedProcessFamily &family, const RunningApps &runningApps);
 

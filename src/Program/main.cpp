@@ -292,7 +292,8 @@ struct ProcessSeams
                                             [&instances = desktop.instances](const QString &instanceName,
                                                                              const QString &className) {
                                                 return instances.processForWindowClass(instanceName, className);
-                                            }})
+                                            },
+                                            desktop.instances.procRoot()})
         , runningApps(desktop.instances, processTable, &windowList, &timers,
                       QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
                           + QStringLiteral("/tarnwick-asked.json"),
@@ -420,6 +421,7 @@ AppState::Seams stateSeams(SystemClock &clock, Preferences &preferences, Timing 
         .sleepWake = desktop.sleepWake,
         .workspace = processes.workspace,
         .runningApps = processes.runningApps,
+        .appFamilies = desktop.instances,
         .windowList = processes.windowList,
         .processFamily = apps.processFamily,
         .processControl = apps.processControl,
@@ -454,8 +456,10 @@ void mapProcessesAfterEachScan(AppState &state, ThreadPoolExecutor &scanExecutor
         const QList<AppInfo> apps = state.scanner().apps();
         scanExecutor.run<DesktopEntryLookup>(
             &state, [apps] { return DesktopEntryLookup(AppEntries::read(apps)); },
-            [&instances, &workspace, &runningAppsKnown](DesktopEntryLookup lookup) {
-                instances.setEntries(std::move(lookup));
+            [&state, &instances, &workspace, &runningAppsKnown](DesktopEntryLookup lookup) {
+                // A copy of a blocked app's entry is blocked as the app is, and shows it.
+                if (instances.setEntries(std::move(lookup)))
+                    state.publishStoreChange();
                 // A launch script's program, say, is known by its windows.
                 workspace.claimWindowOwners();
                 if (auto known = std::exchange(runningAppsKnown, {}))

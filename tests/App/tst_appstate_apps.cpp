@@ -244,6 +244,55 @@ private Q_SLOTS:
             QCOMPARE(s.state->sessionManager().sessions().size(), 1);
     }
 
+    void aCopyOfABlockedAppIsThatApp_data()
+    {
+        QTest::addColumn<QString>("named");  // the app the block names
+        QTest::addColumn<QString>("opened"); // the other entry of its family, opened from the grid
+        QTest::addColumn<bool>("byRule");    // else by an ad-hoc block
+
+        QTest::newRow("a rule names the app; its copy is opened") << alpha << bravo << true;
+        QTest::newRow("an ad-hoc block names the copy; the app is opened") << bravo << alpha << false;
+    }
+    void aCopyOfABlockedAppIsThatApp()
+    {
+        QFETCH(QString, named);
+        QFETCH(QString, opened);
+        QFETCH(bool, byRule);
+
+        Apps s;
+        s.f.families.addFamily({alpha, bravo}); // bravo's entry runs alpha's program with alpha's arguments
+        if (byRule) {
+            s.store().insert(std::make_unique<RestrictionRule>(RestrictionTarget::app, named, 0, 1439,
+                                                               QList<int>{1, 2, 3, 4, 5, 6, 7}, true, std::nullopt));
+            std::ignore = s.store().save();
+        } else {
+            s.block(named, std::chrono::minutes{30});
+        }
+        s.state->publishStoreChange();
+        QCOMPARE(s.state->blockedBundleIDCache(), (QSet<QString>{alpha, bravo}));
+
+        const Instant now = s.f.clock.now();
+        s.state->requestLaunch(byID(opened));
+        QVERIFY(s.state->blockedPrompt());
+        QCOMPARE(s.state->blockedPrompt()->app.bundleID, named);
+        QCOMPARE(s.state->blockedPrompt()->app.name, byID(named).name);
+        const auto end = s.state->blockedEndTime(named, now);
+        QVERIFY(end);
+        QCOMPARE(s.state->blockedPrompt()->until, end);
+        QVERIFY(!s.state->activeBlockSummaries(named, now).isEmpty());
+        QVERIFY(s.f.opener.requests().isEmpty());
+
+        // The prompt's override, granted for the app it names, lifts the block of both.
+        const AppInfo shown = s.state->blockedPrompt()->app;
+        s.state->ignoreBlockedApp(shown.bundleID, shown.name, now + std::chrono::minutes{10});
+        s.state->setBlockedPrompt(std::nullopt);
+        QVERIFY(s.state->blockedBundleIDCache().isEmpty());
+        QVERIFY(s.state->blockedBundleIDs(now).isEmpty());
+        s.state->requestLaunch(byID(opened));
+        QVERIFY(!s.state->blockedPrompt());
+        QCOMPARE(s.f.opener.requests(), QStringList{openRequest(opened)});
+    }
+
     void promptShowsTheLoanEnd()
     {
         Apps s;

@@ -111,6 +111,7 @@ void TestAppStateStartup::stepsInOrder()
         .sleepWake = f.sleepWake,
         .workspace = f.runningApps,
         .runningApps = f.runningApps,
+        .appFamilies = f.families,
         .windowList = f.windows,
         .processFamily = f.processFamily,
         .processControl = f.processControl,

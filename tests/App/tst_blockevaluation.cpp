@@ -16,6 +16,7 @@ const QString editor = u"com.example.editor"_qs;
 const QString game = u"com.example.game"_qs;
 const QString video = u"com.example.video"_qs;
 const QString chat = u"com.example.chat"_qs;
+const QString editorCopy = u"my-editor"_qs; // a copy of the editor's entry
 const QString entertainment = u"9A1C6E2E-3F0B-4C1D-9E8F-0A1B2C3D4E5F"_qs;
 
 // Every row is on Monday 2 March 2026 in Shanghai (no clock changes), at 21:30 unless it says otherwise.
@@ -66,6 +67,12 @@ struct Situation
     Situation &when(const QString &t)
     {
         at = t;
+        return *this;
+    }
+    // These apps are one app (a desktop entry and its copy).
+    Situation &family(const QStringList &apps)
+    {
+        in.family = [apps](const QString &app) { return apps.contains(app) ? apps : QStringList{app}; };
         return *this;
     }
 };
@@ -169,6 +176,55 @@ private Q_SLOTS:
             << QStringList{editor};
         QTest::newRow("loan ending exactly now is over")
             << Situation{}.loan(editor, at2130) << QStringList{};
+        const QStringList editors{editor, editorCopy};
+        QTest::newRow("a rule on an app blocks its copy")
+            << Situation{}.rule(evening()).family(editors) << QStringList{editor, editorCopy};
+        QTest::newRow("an ad-hoc block of the copy blocks the app")
+            << Situation{}.adHoc(editorCopy, u"2026-03-02T21:45:00+08:00"_qs).family(editors)
+            << QStringList{editor, editorCopy};
+        QTest::newRow("an override of the copy lifts the app's block")
+            << Situation{}.rule(evening()).overrideUntil(editorCopy, u"2026-03-02T21:40:00+08:00"_qs).family(editors)
+            << QStringList{};
+        QTest::newRow("a loan of the app blocks its copy")
+            << Situation{}.loan(editor, u"2026-03-02T22:10:00+08:00"_qs).family(editors)
+            << QStringList{editor, editorCopy};
+        QTest::newRow("an override of the copy holds off the app's loan")
+            << Situation{}
+                   .loan(editor, u"2026-03-02T22:10:00+08:00"_qs)
+                   .overrideUntil(editorCopy, u"2026-03-02T21:40:00+08:00"_qs)
+                   .family(editors)
+            << QStringList{};
+        QTest::newRow("a group rule blocks the copies of its members")
+            << Situation{}.rule(groupRule(evening(), entertainment)).group(entertainment, {editor}).family(editors)
+            << QStringList{editor, editorCopy};
+    }
+    void blockedEntry_data()
+    {
+        QTest::addColumn<Situation>("situation");
+        QTest::addColumn<QString>("app");
+        QTest::addColumn<QString>("named");
+
+        const QStringList editors{editor, editorCopy};
+        QTest::newRow("the app a rule names") << Situation{}.rule(evening()).family(editors) << editor << editor;
+        QTest::newRow("its copy: the app the rule names")
+            << Situation{}.rule(evening()).family(editors) << editorCopy << editor;
+        QTest::newRow("the app whose copy an ad-hoc block names: the copy")
+            << Situation{}.adHoc(editorCopy, u"2026-03-02T21:45:00+08:00"_qs).family(editors) << editor << editorCopy;
+        QTest::newRow("both named: each itself")
+            << Situation{}.rule(evening()).adHoc(editorCopy, u"2026-03-02T21:45:00+08:00"_qs).family(editors)
+            << editorCopy << editorCopy;
+        QTest::newRow("a loan names its app")
+            << Situation{}.loan(editor, u"2026-03-02T22:10:00+08:00"_qs).family(editors) << editorCopy << editor;
+        QTest::newRow("blocked by nothing: itself") << Situation{}.family(editors) << editorCopy << editorCopy;
+        QTest::newRow("another app's block names nothing of it")
+            << Situation{}.rule(evening(game)).family(editors) << editorCopy << editorCopy;
+    }
+    void blockedEntry()
+    {
+        QFETCH(Situation, situation);
+        QFETCH(QString, app);
+        QFETCH(QString, named);
+        QCOMPARE(BlockEvaluation::blockedEntry(situation.in, app, instant(situation.at), shanghai()), named);
     }
     void blockedSet()
     {
@@ -224,6 +280,10 @@ private Q_SLOTS:
             << Situation{}.rule(evening()).loan(editor, at2130) << editor << at22 << at22 << at22 << at22;
         QTest::newRow("live override: no end to show, the pause still skips the window")
             << Situation{}.rule(evening()).overrideUntil(editor, u"2026-03-02T21:40:00+08:00"_qs)
+            << editor << at22 << at22 << "" << at22;
+        QTest::newRow("live override of its copy: no end to show")
+            << Situation{}.rule(evening()).overrideUntil(editorCopy, u"2026-03-02T21:40:00+08:00"_qs)
+                   .family({editor, editorCopy})
             << editor << at22 << at22 << "" << at22;
         QTest::newRow("live override and a loan alone: a day")
             << Situation{}.loan(editor, loanEnd).overrideUntil(editor, u"2026-03-02T21:40:00+08:00"_qs)

@@ -289,6 +289,31 @@ void TestSupervisionTiming::runningBlockedNames()
     QCOMPARE(SupervisionTiming::runningBlockedNames(blocked, registry, family, running),
              (QStringList{u"小程序"_qs, u"阿尔法"_qs, u"Zeta"_qs}));
     QCOMPARE(SupervisionTiming::runningBlockedNames({}, registry, family, running), QStringList());
+
+    // Where the app and a copy of its entry are one app, both list the same instances: each is named once.
+    struct OneAppOfTwoIDs : RunningApps
+    {
+        const FakeRunningApps &apps;
+        const QStringList ids{u"org.alpha"_qs, u"org.alpha-copy"_qs};
+        explicit OneAppOfTwoIDs(const FakeRunningApps &a) : apps(a) {}
+        QList<RunningApp> runningApps(const QString &bundleID) const override
+        {
+            QList<RunningApp> out;
+            for (const RunningApp &app : apps.all()) {
+                if (app.bundleID == bundleID || (ids.contains(bundleID) && ids.contains(app.bundleID)))
+                    out.append(app);
+            }
+            return out;
+        }
+        QList<RunningApp> all() const override { return apps.all(); }
+        void terminate(const RunningApp &) override {}
+        void hide(const RunningApp &) override {}
+    };
+    running.launch(u"org.alpha-copy"_qs, u"阿尔法副本"_qs);
+    const OneAppOfTwoIDs oneApp(running);
+    QCOMPARE(SupervisionTiming::runningBlockedNames({u"org.alpha"_qs, u"org.alpha-copy"_qs, u"org.zeta"_qs}, registry,
+                                                    family, oneApp),
+             (QStringList{u"阿尔法"_qs, u"Zeta"_qs}));
 }
 
 QTEST_GUILESS_MAIN(TestSupervisionTiming)

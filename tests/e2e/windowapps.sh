@@ -11,7 +11,13 @@
 #    _GTK_APPLICATION_ID: (d) hidden and prompted;
 #  - one program with three entries ("viewer", blocked; a copy of it under another id in the user's folder; and
 #    "viewer-big", which adds an argument): (e) the viewer started from a shell is hidden and prompted, with and
-#    without _NET_WM_PID, though its copy runs it alike; the other entry's command line is that app and left alone.
+#    without _NET_WM_PID, though its copy runs it alike; the other entry's command line is that app and left alone;
+#  - an entry whose Exec sets the environment with env in front of the program ("org.example.Tuner", blocked): (f) the
+#    program started from a shell is hidden and prompted;
+#  - a blocked entry ("org.example.Jotter") and a copy of it under another id in the user's folder: (g) launched as the
+#    copy (as gtk-launch and rofi do, through GIO's variables) it is hidden and prompted, as it is started from a shell;
+#  - two apps in sandboxes of their own, whose windows carry _NET_WM_PID 2 ("org.example.SandA", blocked, and
+#    "org.example.SandB"): (h) the blocked one is hidden and prompted, the other is left alone.
 # Usage (inside xvfb-run, from tests/run-isolated):
 #   windowapps.sh <tarnwick> <xsession> <xfixtureapp> <supervisionseed> <screenshot folder>
 set -uo pipefail
@@ -55,6 +61,16 @@ entry "$user/viewer-copy.desktop" 看图 "\"$bin/viewer\" %F" # as a menu editor
 entry "$system/viewer-big.desktop" 大图 "$bin/viewer --big %F"
 cp "$fixture" "$bin/otherapp"
 entry "$system/otherapp.desktop" 其他应用 "$bin/otherapp"
+cp "$fixture" "$bin/tuner"
+entry "$system/org.example.Tuner.desktop" 调音器 "env -u LANG GDK_BACKEND=x11 $bin/tuner --quiet %U"
+cp "$fixture" "$bin/jotter"
+entry "$system/org.example.Jotter.desktop" 记事 "$bin/jotter %F"
+entry "$user/myjotter.desktop" 我的记事 "$bin/jotter %F" # as a menu editor copies it
+for app in sanda sandb; do
+    cp "$fixture" "$bin/$app"
+done
+entry "$system/org.example.SandA.desktop" 沙盒甲 "$bin/sanda"
+entry "$system/org.example.SandB.desktop" 沙盒乙 "$bin/sandb"
 
 start_program() { # <log>: the program in the background; waits until it listens
     started_ms=$(now_ms)
@@ -109,6 +125,7 @@ ahead=$((second <= 45 ? 1 : 2))
 window_start=$(((minute_of_day + ahead) % 1440))
 window_start_s=$((now_s - second + ahead * 60))
 "$seed" block editor && "$seed" block org.example.Notes && "$seed" block viewer \
+    && "$seed" block org.example.Tuner && "$seed" block org.example.Jotter && "$seed" block org.example.SandA \
     && "$seed" block later $window_start $(((window_start + 30) % 1440)) || fail "cannot seed the rules"
 
 # (a), and the first instance of (c), with its window made without _NET_WM_PID.
@@ -127,6 +144,7 @@ else
 fi
 wait $early 2>/dev/null
 sleep 1.5 # the first scan has shown the grid
+"$xsession" shot "$shots/grid.png" # the blocked apps' tiles, their copies' among them, show the lock
 
 # (c)
 "$bin/later" --pid --wm-class later Later --report "$root/report-later" &
@@ -164,6 +182,30 @@ else
     fail "(e) the other entry's app was taken for the blocked one ($(tr '\n' ' ' < "$root/report-big"))"
 fi
 kill -TERM $big; wait $big 2>/dev/null
+
+# (f), (g)
+expect_hidden "(f) the env-fronted app started from a shell" "$bin/tuner" --quiet --pid --wm-class tuner Tuner
+expect_hidden "(g) the blocked app launched as its copy" bash -c \
+    'export GIO_LAUNCHED_DESKTOP_FILE="$1" GIO_LAUNCHED_DESKTOP_FILE_PID=$$; shift; exec "$@"' launch \
+    "$user/myjotter.desktop" "$bin/jotter" --pid --wm-class jotter Jotter
+expect_hidden "(g) the blocked app, which its copy runs alike, started from a shell" "$bin/jotter" --wm-class jotter \
+    Jotter
+
+# (h): the blocked app first, so that the pid its window names would be taken for it.
+expect_hidden "(h) the blocked sandboxed app whose window says pid 2" "$bin/sanda" --net-wm-pid 2 --wm-class sanda Sanda
+"$bin/sanda" --net-wm-pid 2 --wm-class sanda Sanda &
+sanda=$!
+sleep 1
+bystander
+"$bin/sandb" --net-wm-pid 2 --wm-class sandb Sandb --report "$root/report-sandb" &
+sandb=$!
+sleep 1.5
+if reported "$root/report-sandb" mapped && ! reported "$root/report-sandb" iconic && ! program_in_front "$program"; then
+    pass "(h) the other sandboxed app, whose window says pid 2 as well, is left alone: its window stays, no prompt"
+else
+    fail "(h) the other sandboxed app was taken for the blocked one ($(tr '\n' ' ' < "$root/report-sandb"))"
+fi
+kill -TERM $sanda $sandb; wait $sanda $sandb 2>/dev/null
 
 stop_program
 [[ -s "$root/program.out" ]] && fail "the program wrote: $(head -3 "$root/program.out")"

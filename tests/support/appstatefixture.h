@@ -8,6 +8,7 @@
 #include "embeddedapp.h"
 #include "embeddedprocessfamily.h"
 #include "fake/fakeappactivation.h"
+#include "fake/fakeappfamilies.h"
 #include "fake/fakeappdirectorysearch.h"
 #include "fake/fakeappopener.h"
 #include "fake/fakebundlereader.h"
@@ -68,6 +69,7 @@ struct AppStateFixture
     Notifier notifier{notifications};
     FakeSleepWake sleepWake;
     FakeRunningApps runningApps; // the workspace events too
+    FakeAppFamilies families;
     FakeProcessTable processes;
     EmbeddedProcessFamily processFamily{processes};
     FakeWindowList windows;
@@ -107,6 +109,7 @@ struct AppStateFixture
             .sleepWake = sleepWake,
             .workspace = runningApps,
             .runningApps = runningApps,
+            .appFamilies = families,
             .windowList = windows,
             .processFamily = processFamily,
             .processControl = processControl,

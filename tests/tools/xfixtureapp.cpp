@@ -1,8 +1,9 @@
 // A tiny X client for the program's end-to-end checks, a real process the checks start themselves:
-//   xfixtureapp [--pid] [--no-window] [--exit-after <ms>] [--report <file>]
+//   xfixtureapp [--pid | --net-wm-pid <pid>] [--no-window] [--exit-after <ms>] [--report <file>]
 //               [--wm-class <instance> <class>] [--gtk-application-id <id>]
 // It maps one top-level window (WM_CLASS "xfixtureapp", "Xfixtureapp" unless --wm-class names others; _NET_WM_PID
-// only with --pid; _GTK_APPLICATION_ID only with --gtk-application-id), or none with --no-window, and runs until it
+// only with --pid, its own pid, or with --net-wm-pid, the pid given, as an app in a sandbox of its own sets the pid
+// it has there; _GTK_APPLICATION_ID only with --gtk-application-id), or none with --no-window, and runs until it
 // is signalled (or for the given time). With --report it appends "mapped" when its
 // window is first mapped and "iconic <ms>" when the window manager iconifies it, the milliseconds counted from the
 // mapping.
@@ -45,6 +46,7 @@ void report(const char *file, const std::string &line)
 int main(int argc, char *argv[])
 {
     bool setPid = false, window = true;
+    uint32_t netWmPid = uint32_t(::getpid());
     long exitAfterMs = -1;
     const char *reportFile = nullptr;
     std::string wmClass("xfixtureapp\0Xfixtureapp\0", 24);
@@ -52,6 +54,10 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--pid"))
             setPid = true;
+        else if (!std::strcmp(argv[i], "--net-wm-pid") && i + 1 < argc) {
+            setPid = true;
+            netWmPid = uint32_t(std::strtoul(argv[++i], nullptr, 10));
+        }
         else if (!std::strcmp(argv[i], "--no-window"))
             window = false;
         else if (!std::strcmp(argv[i], "--exit-after") && i + 1 < argc)
@@ -93,10 +99,8 @@ int main(int argc, char *argv[])
     }
     const char title[] = "fixture app";
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, sizeof(title) - 1, title);
-    if (setPid) {
-        const uint32_t pid = uint32_t(::getpid());
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
-    }
+    if (setPid)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &netWmPid);
     const xcb_atom_t wmState = atom(c, "WM_STATE");
     xcb_map_window(c, w);
     xcb_flush(c);

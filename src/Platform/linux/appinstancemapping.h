@@ -17,10 +17,11 @@
 //    ("app-<launcher>-<id>-<n>.scope", "app-<id>@<n>.service", ...), except a process in it that runs the executable
 //    of one other entry (a program started from a terminal's shell in the terminal's scope is that program);
 //  - the process whose pid equals its GIO_LAUNCHED_DESKTOP_FILE_PID, for the entry GIO_LAUNCHED_DESKTOP_FILE names;
-//  - a process that runs the executable of exactly one entry (no interpreter, shell or wrapper), or one that several
-//    entries run when its arguments tell which (DesktopEntryLookup::bundleIDForCommandLine);
+//  - a process that runs the program of exactly one entry, or of the entries of one family (a copy of an entry), as
+//    the Exec runs it past the plain wrappers in front of it (env, nice ...) and no interpreter, shell or other
+//    wrapper; or one that several apps run when its arguments tell which (DesktopEntryLookup::bundleIDForCommandLine);
 //  - the process that owns a window that names an app (DesktopEntryLookup::bundleIDForWindow), when the rules above
-//    gave it none: a launch script's or an interpreter's program, a program of several entries started alike. The
+//    gave it none: a launch script's or an interpreter's program, a program of several apps started alike. The
 //    window is only known later, so LinuxAppInstances gives it (ofWindow);
 //  - a child of a member of one of the last three that runs the same executable as its parent, or whose parent is a
 //    wrapper (a launch script's program). A terminal's shell, which inherited the terminal's GIO variables, is none

@@ -40,6 +40,14 @@ bool occursIn(const QStringList &part, const QStringList &whole)
 
 DesktopEntryLookup::DesktopEntryLookup(const QList<DesktopAppEntry> &entries, const ProgramResolver &resolve)
 {
+    QHash<QString, QStringList> byCommand; // the entries of each program and arguments
+    QHash<QString, std::optional<QString>> resolved;
+    const auto resolveOnce = [&](const QString &program) {
+        auto it = resolved.find(program);
+        if (it == resolved.end())
+            it = resolved.insert(program, resolve(program));
+        return *it;
+    };
     for (const auto &entry : entries) {
         if (entry.bundleID.isEmpty() || m_names.contains(entry.bundleID))
             continue; // the first entry of an id is the one that counts
@@ -48,19 +56,196 @@ DesktopEntryLookup::DesktopEntryLookup(const QList<DesktopAppEntry> &entries, co
             m_byFile.insert(QDir::cleanPath(entry.filePath), entry.bundleID);
         addOnce(m_byFoldedID, entry.bundleID.toCaseFolded(), entry.bundleID);
         addOnce(m_byWindowClass, entry.startupWMClass.toCaseFolded(), entry.bundleID);
-        const QString program = execProgram(entry.exec);
+        // The command as any launch runs it: the field codes of the name and the entry's own file are no part of it,
+        // or a copy would differ from its original by them.
+        if (const auto words = DesktopExec::expand(entry.exec, {})) {
+            const QStringList command = commandPastWrappers(*words).value_or(*words);
+            const auto path = resolveOnce(command.first());
+            QStringList key = command;
+            key.first() = path.value_or(command.first());
+            byCommand[key.join(QChar(0))].append(entry.bundleID);
+        }
+
+        // The words a launch passes whatever it opens; the field codes of files and URLs expand to nothing here.
+        const auto words = DesktopExec::expand(entry.exec, {{}, {}, entry.localizedName, entry.filePath});
+        QString program;
+        QStringList arguments;
+        if (words) {
+            const auto command = commandPastWrappers(*words);
+            if (!command)
+                continue; // a wrapper run in a way not understood: it may run anything
+            program = command->first();
+            arguments = command->mid(1);
+        } else {
+            program = execProgram(entry.exec);
+        }
         if (program.isEmpty() || isWrapperProgram(program))
             continue;
         addOnce(m_byProgramName, program.section(u'/', -1).toCaseFolded(), entry.bundleID);
-        const auto path = resolve(program);
+        const auto path = resolveOnce(program);
         if (!path || path->isEmpty() || *path == u"/" || isWrapperProgram(*path))
             continue;
         addOnce(m_byProgramName, path->section(u'/', -1).toCaseFolded(), entry.bundleID);
-        // The words a launch passes whatever it opens; the field codes of files and URLs expand to nothing here.
-        const auto words = DesktopExec::expand(entry.exec, {{}, {}, entry.localizedName, entry.filePath});
-        m_runners[*path].append(
-            {entry.bundleID, program.section(u'/', -1), words ? words->mid(1) : QStringList()});
+        m_runners[*path].append({entry.bundleID, program.section(u'/', -1), arguments});
     }
+    for (const QStringList &ids : std::as_const(byCommand)) {
+        if (ids.size() < 2)
+            continue;
+        for (const QString &id : ids)
+            m_families.insert(id, ids);
+    }
+}
+
+namespace {
+
+using WordTest = bool (*)(const QString &);
+
+bool matches(const QString &word, const QRegularExpression &pattern)
+{
+    return pattern.match(word).hasMatch();
+}
+
+QRegularExpression anchored(const char *pattern)
+{
+    return QRegularExpression(QRegularExpression::anchoredPattern(QLatin1String(pattern)));
+}
+
+bool isAnyWord(const QString &)
+{
+    return true;
+}
+
+bool isInteger(const QString &word)
+{
+    static const auto pattern = anchored("[+-]?[0-9]+");
+    return matches(word, pattern);
+}
+
+bool isDuration(const QString &word)
+{
+    static const auto pattern = anchored("([0-9]+\\.?[0-9]*|\\.[0-9]+)[smhd]?");
+    return matches(word, pattern);
+}
+
+bool isSignal(const QString &word)
+{
+    static const auto pattern = anchored("[A-Za-z0-9+]+");
+    return matches(word, pattern);
+}
+
+bool isCpuMask(const QString &word)
+{
+    static const auto pattern = anchored("(0[xX])?[0-9a-fA-F]+(,[0-9a-fA-F]+)*");
+    return matches(word, pattern);
+}
+
+bool isCpuList(const QString &word)
+{
+    static const auto pattern = anchored("[0-9]+(-[0-9]+(:[0-9]+)?)?(,[0-9]+(-[0-9]+(:[0-9]+)?)?)*");
+    return matches(word, pattern);
+}
+
+bool isBufferMode(const QString &word)
+{
+    static const auto pattern = anchored("L|[0-9]+[A-Za-z]*");
+    return matches(word, pattern);
+}
+
+// Where the program that the plain wrapper `wrapper` (a file name) runs stands among `words`, its options starting
+// at `at`; none where it has a word not understood here, or runs nothing.
+std::optional<qsizetype> programAfterWrapper(const QString &wrapper, const QStringList &words, qsizetype at)
+{
+    const qsizetype n = words.size();
+    const auto is = [&](std::initializer_list<const char16_t *> options) {
+        return at < n && std::any_of(options.begin(), options.end(),
+                                     [&](const char16_t *o) { return words.at(at) == QStringView(o); });
+    };
+    // Takes the option at `at` and its value, when the value is of the right form.
+    const auto takeValued = [&](WordTest valid) {
+        if (at + 1 >= n || !valid(words.at(at + 1)))
+            return false;
+        at += 2;
+        return true;
+    };
+    if (wrapper == u"env") {
+        for (;;) {
+            if (is({u"-i"})) {
+                ++at;
+            } else if (is({u"-u", u"-C"})) {
+                if (!takeValued(isAnyWord))
+                    return std::nullopt;
+            } else if (is({u"--"})) {
+                ++at;
+                break;
+            } else {
+                break;
+            }
+        }
+        while (at < n && words.at(at).indexOf(u'=') > 0)
+            ++at; // an assignment of the program's environment
+    } else if (wrapper == u"nice") {
+        if (is({u"-n"}) && !takeValued(isInteger))
+            return std::nullopt;
+    } else if (wrapper == u"ionice") {
+        while (is({u"-c", u"-n"})) {
+            if (!takeValued(isInteger))
+                return std::nullopt;
+        }
+    } else if (wrapper == u"taskset") {
+        if (is({u"-c"})) {
+            if (!takeValued(isCpuList))
+                return std::nullopt;
+        } else if (at < n && isCpuMask(words.at(at))) {
+            ++at;
+        } else {
+            return std::nullopt;
+        }
+    } else if (wrapper == u"timeout") {
+        while (is({u"-s", u"-k"})) {
+            if (!takeValued(words.at(at) == u"-s" ? isSignal : isDuration))
+                return std::nullopt;
+        }
+        if (at >= n || !isDuration(words.at(at)))
+            return std::nullopt;
+        ++at;
+    } else if (wrapper == u"stdbuf") {
+        while (is({u"-i", u"-o", u"-e"})) {
+            if (!takeValued(isBufferMode))
+                return std::nullopt;
+        }
+    } else if (wrapper == u"setsid") {
+        while (is({u"-f", u"-w"}))
+            ++at;
+    } else if (wrapper != u"nohup") {
+        return std::nullopt;
+    }
+    // An option that none of the above took is one this reading does not know.
+    if (at >= n || words.at(at).startsWith(u'-'))
+        return std::nullopt;
+    return at;
+}
+
+bool isPlainWrapper(const QString &name)
+{
+    static const QSet<QString> plain = {u"env"_qs,     u"nice"_qs,   u"ionice"_qs, u"taskset"_qs,
+                                        u"timeout"_qs, u"stdbuf"_qs, u"setsid"_qs, u"nohup"_qs};
+    return plain.contains(name);
+}
+
+} // namespace
+
+std::optional<QStringList> DesktopEntryLookup::commandPastWrappers(const QStringList &words)
+{
+    qsizetype at = 0;
+    while (at < words.size() && isPlainWrapper(words.at(at).section(u'/', -1))) {
+        const auto program = programAfterWrapper(words.at(at).section(u'/', -1), words, at + 1);
+        if (!program)
+            return std::nullopt;
+        at = *program; // always further on, so the words run out
+    }
+    if (at >= words.size())
+        return std::nullopt;
+    return words.mid(at);
 }
 
 DesktopEntryLookup::ProgramResolver DesktopEntryLookup::searchPathResolver()
@@ -164,12 +349,34 @@ std::optional<QString> DesktopEntryLookup::desktopFileID(const QString &path)
     return relative.replace(u'/', u'-');
 }
 
+QStringList DesktopEntryLookup::family(const QString &bundleID) const
+{
+    const auto it = m_families.constFind(bundleID);
+    return it == m_families.cend() ? QStringList{bundleID} : *it;
+}
+
+bool DesktopEntryLookup::isSameApp(const QString &a, const QString &b) const
+{
+    if (a == b)
+        return true;
+    const auto it = m_families.constFind(a);
+    return it != m_families.cend() && it->contains(b);
+}
+
+std::optional<QString> DesktopEntryLookup::oneApp(const QStringList &ids) const
+{
+    if (ids.isEmpty())
+        return std::nullopt;
+    for (const QString &id : ids) {
+        if (!isSameApp(ids.first(), id))
+            return std::nullopt;
+    }
+    return family(ids.first()).first();
+}
+
 std::optional<QString> DesktopEntryLookup::bundleIDForExecutable(const QString &executable) const
 {
-    const auto it = m_runners.constFind(executable);
-    if (it == m_runners.cend() || it->size() != 1)
-        return std::nullopt;
-    return it->first().bundleID;
+    return oneApp(bundleIDsForExecutable(executable));
 }
 
 QStringList DesktopEntryLookup::bundleIDsForExecutable(const QString &executable) const
@@ -182,8 +389,8 @@ QStringList DesktopEntryLookup::bundleIDsForExecutable(const QString &executable
 
 bool DesktopEntryLookup::isSharedExecutable(const QString &executable) const
 {
-    const auto it = m_runners.constFind(executable);
-    return it != m_runners.cend() && it->size() > 1;
+    const QStringList ids = bundleIDsForExecutable(executable);
+    return !ids.isEmpty() && !oneApp(ids);
 }
 
 std::optional<QString> DesktopEntryLookup::bundleIDForCommandLine(const QString &executable,
@@ -192,8 +399,8 @@ std::optional<QString> DesktopEntryLookup::bundleIDForCommandLine(const QString 
     const auto it = m_runners.constFind(executable);
     if (it == m_runners.cend())
         return std::nullopt;
-    if (it->size() == 1)
-        return it->first().bundleID;
+    if (const auto id = bundleIDForExecutable(executable))
+        return id;
     if (commandLine.isEmpty())
         return std::nullopt;
     const QString programName = commandLine.first().section(u'/', -1);
@@ -212,13 +419,13 @@ std::optional<QString> DesktopEntryLookup::bundleIDForCommandLine(const QString 
     if (!most)
         return std::nullopt;
     for (const Runner *runner : std::as_const(fitting)) {
-        if (runner == most)
+        if (isSameApp(runner->bundleID, most->bundleID))
             continue;
         // An entry with as many arguments, or with one the chosen entry lacks, could as well be the one started.
         if (runner->arguments.size() == most->arguments.size() || !occursIn(runner->arguments, most->arguments))
             return std::nullopt;
     }
-    return most->bundleID;
+    return family(most->bundleID).first(); // a family is named by its first entry
 }
 
 std::optional<QString> DesktopEntryLookup::bundleIDForDesktopFile(const QString &path) const
@@ -279,7 +486,7 @@ std::optional<QString> DesktopEntryLookup::bundleIDForWindow(const WindowAppHint
         if (auto id = decide(fits))
             return id;
     }
-    return std::nullopt;
+    return oneApp(among);
 }
 
 std::optional<QString> DesktopEntryLookup::bundleIDForWindowClass(const QString &instanceName,

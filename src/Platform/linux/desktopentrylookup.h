@@ -31,10 +31,13 @@ struct WindowAppHints
 };
 
 // The installed entries, looked up by what a process shows of itself (the entry file it was launched from, its
-// executable and arguments) and by what a window says of its app. An executable counts only when it is no
-// interpreter, shell or wrapper (sh, env, python3, flatpak ...), since one of those runs any number of unrelated
-// programs. One that several entries run (distributions ship several entries per program, menu editors copy them)
-// names one of them only where the process's arguments tell them apart, never by a guess. Immutable after
+// executable and arguments) and by what a window says of its app. An entry is known by the program its Exec runs:
+// past the plain wrappers in front of it (env, nice, ionice, taskset, timeout, stdbuf, setsid, nohup, with their
+// options), and only where that program is no interpreter, shell or other wrapper (sh, python3, wine, flatpak ...),
+// since one of those runs any number of unrelated programs. Entries whose Exec runs the same program with the same
+// arguments (a copy of an entry under another id, one that differs only in env's assignments) are one family: one
+// app, whichever of them is named. A program that several families run (distributions ship several entries per
+// program) names one of them only where the process's arguments tell them apart, never by a guess. Immutable after
 // construction; any thread.
 class DesktopEntryLookup
 {
@@ -57,33 +60,44 @@ public:
     // undone; empty when there is none.
     [[nodiscard]] static QString execProgram(const QString &exec);
     [[nodiscard]] static bool isWrapperProgram(const QString &path);
+    // The command that an Exec's words (program first, field codes expanded) run past the plain wrappers in front of
+    // them: env ("NAME=value" words, -i, -u NAME, -C DIR, --), nice (-n N), ionice (-c N, -n N), taskset (MASK, or -c
+    // LIST), timeout (-s SIG, -k T, then the duration), stdbuf (-i, -o, -e MODE), setsid (-f, -w) and nohup, one in
+    // front of another too. The words as they are without such a wrapper; none where a wrapper has a word this does
+    // not know (env -S, an option not listed) or runs nothing. env's assignments are left out.
+    [[nodiscard]] static std::optional<QStringList> commandPastWrappers(const QStringList &words);
     // The desktop-file id of an entry path: what follows the last "applications/" folder, "/" turned into "-", less
     // ".desktop"; none when the path lies in no such folder or is no desktop file.
     [[nodiscard]] static std::optional<QString> desktopFileID(const QString &path);
 
     [[nodiscard]] bool contains(const QString &bundleID) const { return m_names.contains(bundleID); }
     [[nodiscard]] QString localizedName(const QString &bundleID) const { return m_names.value(bundleID); }
-    // The entry of an executable that exactly one entry runs.
+    // The entries of the family of `bundleID`, in the order they came; `bundleID` alone when it has no other.
+    [[nodiscard]] QStringList family(const QString &bundleID) const;
+    [[nodiscard]] bool isSameApp(const QString &a, const QString &b) const;
+    [[nodiscard]] bool hasSameFamilies(const DesktopEntryLookup &other) const { return m_families == other.m_families; }
+    // The entry of an executable that the entries of exactly one family run: the family's first.
     [[nodiscard]] std::optional<QString> bundleIDForExecutable(const QString &executable) const;
     // The entries that run the executable, in the order they came.
     [[nodiscard]] QStringList bundleIDsForExecutable(const QString &executable) const;
-    // Whether several entries run the executable, so that only the arguments (or a window) can tell which one a
-    // process is.
+    // Whether entries of several families run the executable, so that only the arguments (or a window) can tell
+    // which one a process is.
     [[nodiscard]] bool isSharedExecutable(const QString &executable) const;
-    // The entry of a process that runs `executable` with `commandLine` (its program word first): the one entry that
+    // The entry of a process that runs `executable` with `commandLine` (its program word first): the one family that
     // runs the executable; of several, the one that the command line tells, where it tells. The entries in question
     // are those whose program has the file name of the command line's program word ("gvim" and "vim" may run one
     // file), or all of them where none has. Of those, an entry fits when the command line has its arguments (in their
-    // order, among others); the one that fits and has every argument of each other fitting entry besides is the
-    // one. None where that is not exactly one: a copied entry with the same arguments cannot be told apart this way.
+    // order, among others); the one that fits and has every argument of each other fitting entry besides (one of its
+    // own family aside) is the one. A family is named by its first entry. None where that is not exactly one family.
     [[nodiscard]] std::optional<QString> bundleIDForCommandLine(const QString &executable,
                                                                 const QStringList &commandLine) const;
     [[nodiscard]] std::optional<QString> bundleIDForDesktopFile(const QString &path) const;
     // The entry a window names, in the order the desktops' window trackers ask: _GTK_APPLICATION_ID, then
     // _KDE_NET_WM_DESKTOP_FILE, as desktop-file ids; then the WM_CLASS instance name and then its class name against
     // each entry's StartupWMClass, then against each entry's id, then against the file name of each entry's program
-    // (no wrapper), letter case aside. A step that fits one entry decides; one that fits several leaves the later
-    // steps to choose among those; none where no step settles on one.
+    // (past the plain wrappers, no other wrapper), letter case aside. A step that fits one entry decides; one that
+    // fits several leaves the later steps to choose among those; where none settles on one, the family's first entry
+    // when those left are all of one family, else none.
     [[nodiscard]] std::optional<QString> bundleIDForWindow(const WindowAppHints &hints) const;
     // bundleIDForWindow for a window of which only the WM_CLASS is known.
     [[nodiscard]] std::optional<QString> bundleIDForWindowClass(const QString &instanceName,
@@ -93,8 +107,8 @@ private:
     struct Runner
     {
         QString bundleID;
-        QString programName;   // the file name of the program as the Exec line writes it
-        QStringList arguments; // the entry's Exec arguments, without the field codes that expand to nothing
+        QString programName;   // the file name of the program as the Exec line writes it, past the plain wrappers
+        QStringList arguments; // the program's arguments, without the field codes that expand to nothing
     };
     QHash<QString, QString> m_names;
     QHash<QString, QString> m_byFile;
@@ -103,6 +117,9 @@ private:
     QHash<QString, QStringList> m_byFoldedID;
     QHash<QString, QStringList> m_byWindowClass;
     QHash<QString, QStringList> m_byProgramName;
+    QHash<QString, QStringList> m_families; // the entries of each family of two or more, by each of them
 
     [[nodiscard]] QStringList entriesOfDesktopID(const QString &id) const;
+    // The first entry of the family of `ids` when they are all of one; none when they are not, or there are none.
+    [[nodiscard]] std::optional<QString> oneApp(const QStringList &ids) const;
 };

@@ -27,11 +27,13 @@ LinuxAppInstances::LinuxAppInstances(DesktopEntryLookup entries, QString procRoo
     (void)refresh();
 }
 
-void LinuxAppInstances::setEntries(DesktopEntryLookup entries)
+bool LinuxAppInstances::setEntries(DesktopEntryLookup entries)
 {
+    const bool newFamilies = !entries.hasSameFamilies(m_entries);
     m_entries = std::move(entries);
     m_hasEntries = true;
     mapUnmappedAgain();
+    return newFamilies;
 }
 
 void LinuxAppInstances::mapUnmappedAgain()
@@ -542,7 +544,8 @@ std::optional<qint64> LinuxAppInstances::processForWindowClass(const QString &in
         return std::nullopt;
     const Instance *newest = nullptr;
     for (const Instance &instance : m_instances) {
-        if (!instance.own && instance.bundleID == *bundleID && (!newest || instance.firstSeen > newest->firstSeen))
+        if (!instance.own && m_entries.isSameApp(instance.bundleID, *bundleID)
+            && (!newest || instance.firstSeen > newest->firstSeen))
             newest = &instance;
     }
     if (!newest || newest->lastSeen.pid <= 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appfamilies.h"
 #include "runningapps.h"
 #include "linux/appinstancemapping.h"
 #include "linux/desktopentrylookup.h"
@@ -20,9 +21,9 @@
 // table is listed in full at the start, after a wrap, when too many pids were handed out for a look at each to pay,
 // and now and then for what ended. With an exit watch the main process of every instance is watched, so an app's end
 // is known at once; without one, every change of the thread count lists the table. The program's own instance is
-// never reported. The root is injectable for fixture trees. Main thread; owned by main.cpp and shared by
-// LinuxRunningApps and LinuxWorkspaceEvents.
-class LinuxAppInstances
+// never reported. The root is injectable for fixture trees. The families of the entries are those of
+// DesktopEntryLookup. Main thread; owned by main.cpp and shared by LinuxRunningApps and LinuxWorkspaceEvents.
+class LinuxAppInstances : public AppFamilies
 {
 public:
     explicit LinuxAppInstances(DesktopEntryLookup entries = {}, QString procRoot = QStringLiteral("/proc"),
@@ -31,10 +32,11 @@ public:
     // New entries apply to processes seen from now on, and every running process that has no app yet is mapped
     // again with them (the ones that ran before the first entries came, above all). Running processes that have an
     // app keep the instance they were given. What the new entries map is no launch: it ran before, and no event
-    // comes for it; it ends as any instance does.
-    void setEntries(DesktopEntryLookup entries);
+    // comes for it; it ends as any instance does. True when the families of the entries changed with them.
+    bool setEntries(DesktopEntryLookup entries);
     // Whether entries were set at least once: until then only launcher units and launched entries map to apps.
     [[nodiscard]] bool hasEntries() const { return m_hasEntries; }
+    [[nodiscard]] QStringList family(const QString &bundleID) const override { return m_entries.family(bundleID); }
 
     struct Changes
     {
@@ -100,7 +102,8 @@ public:
     // already has an app, or no entry is `bundleID`. The caller tells of the launch, if it is one.
     std::optional<RunningApp> claimForWindow(qint64 pid, const QString &bundleID);
     // The main process of the newest instance of the app whose entry a window's WM_CLASS names
-    // (DesktopEntryLookup::bundleIDForWindowClass); none when no entry or no instance fits.
+    // (DesktopEntryLookup::bundleIDForWindowClass), or of another entry of its family; none when no entry or no
+    // instance fits.
     [[nodiscard]] std::optional<qint64> processForWindowClass(const QString &instanceName,
                                                               const QString &className) const;
     [[nodiscard]] QString procRoot() const { return m_root; }

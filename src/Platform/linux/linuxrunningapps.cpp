@@ -32,8 +32,10 @@ QList<RunningApp> LinuxRunningApps::runningApps(const QString &bundleID) const
     QList<RunningApp> out;
     if (bundleID.isEmpty() || bundleID == AppIdentity::bundleIDView)
         return out;
+    // The instances of every entry of its family: one app under several ids.
+    const QStringList family = m_instances.family(bundleID);
     for (const auto &app : m_instances.instances()) {
-        if (app.bundleID == bundleID)
+        if (family.contains(app.bundleID))
             out.append(app);
     }
     return out;

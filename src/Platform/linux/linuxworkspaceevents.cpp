@@ -31,9 +31,11 @@ LinuxWorkspaceEvents::LinuxWorkspaceEvents(LinuxAppInstances &instances, TimerSe
     }
     if (m_display && m_display->isConnected()) {
         m_windows = new X11WindowList(m_display, X11WindowList::Options{
-            true, [this](const QString &instanceName, const QString &className) {
+            true,
+            [this](const QString &instanceName, const QString &className) {
                 return m_instances.processForWindowClass(instanceName, className);
-            }});
+            },
+            m_instances.procRoot()});
         m_windowApps = new X11WindowApps(*m_display, m_instances);
         m_activeWindowAtom = m_display->atom("_NET_ACTIVE_WINDOW");
         m_clientListAtom = m_display->atom("_NET_CLIENT_LIST");

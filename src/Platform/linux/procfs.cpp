@@ -3,9 +3,11 @@
 #include <QFile>
 
 #include <cerrno>
+#include <limits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -273,6 +275,29 @@ std::optional<StatFields> readStat(const QString &root, qint64 pid)
     if (!statFile)
         return std::nullopt;
     return parseStat(*statFile);
+}
+
+bool isOwnProcess(const QString &root, qint64 pid, std::optional<quint64> notStartedAfter)
+{
+    if (pid <= 0)
+        return false;
+    struct stat folder{};
+    const QByteArray path = QFile::encodeName(root) + '/' + QByteArray::number(pid);
+    if (::stat(path.constData(), &folder) != 0 || folder.st_uid != ::geteuid())
+        return false;
+    const auto stat = readStat(root, pid);
+    if (!stat || stat->isThread || (notStartedAfter && stat->startTime > *notStartedAfter))
+        return false;
+    return executable(root, pid).has_value();
+}
+
+quint64 ticksSinceBoot()
+{
+    timespec now{};
+    if (::clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return std::numeric_limits<quint64>::max();
+    const auto perSecond = quint64(::sysconf(_SC_CLK_TCK));
+    return quint64(now.tv_sec) * perSecond + quint64(now.tv_nsec) * perSecond / 1000000000u;
 }
 
 ProcessFacts factsAfterStat(const QString &root, qint64 pid, const StatFields &stat, bool withEnvironment)

@@ -63,6 +63,14 @@ struct StatFields
 };
 // The stat file of one pid; none when it is gone or unreadable.
 [[nodiscard]] std::optional<StatFields> readStat(const QString &root, qint64 pid);
+// Whether `pid` is a process of this user that runs a program: its folder is this user's (as /proc gives it: the
+// effective uid of a process that may be looked into), its executable can be read, and it started no later than
+// `notStartedAfter` (clock ticks after boot) when that is given. A kernel thread, someone else's process and one that
+// ended are none.
+[[nodiscard]] bool isOwnProcess(const QString &root, qint64 pid, std::optional<quint64> notStartedAfter = {});
+// The time since boot (suspends included) in the clock ticks of a stat file's start time; the largest value when
+// the clock cannot be read.
+[[nodiscard]] quint64 ticksSinceBoot();
 // The facts of a process whose stat file was read already.
 [[nodiscard]] ProcessFacts factsAfterStat(const QString &root, qint64 pid, const StatFields &stat,
                                           bool withEnvironment = true);

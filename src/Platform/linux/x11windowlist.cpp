@@ -1,9 +1,11 @@
 #include "linux/x11windowlist.h"
 
 #include "appidentity.h"
+#include "linux/procfs.h"
 #include "linux/x11display.h"
 
 #include <QSet>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -31,13 +33,16 @@ X11WindowList::X11WindowList(X11Display *display)
 X11WindowList::X11WindowList(X11Display *display, Options options)
     : m_display(display)
     , m_options(std::move(options))
+    , m_hostName(QSysInfo::machineHostName())
 {
     if (!m_display)
         return;
     m_connections.append(QObject::connect(m_display, &X11Display::windowPropertyChanged, m_display,
                                           [this](quint32 window, quint32 atom) { windowPropertyChanged(window, atom); }));
-    m_connections.append(QObject::connect(m_display, &X11Display::windowDestroyed, m_display,
-                                          [this](quint32 window) { m_putAway.remove(window); }));
+    m_connections.append(QObject::connect(m_display, &X11Display::windowDestroyed, m_display, [this](quint32 window) {
+        m_putAway.remove(window);
+        m_firstSeen.remove(window);
+    }));
     // The window manager rewrites its client list whenever it takes on a window or lets one go. (The root's
     // properties are watched by whoever follows activations; until then no change comes.)
     m_connections.append(QObject::connect(m_display, &X11Display::rootPropertyChanged, m_display, [this](quint32 atom) {
@@ -67,38 +72,47 @@ double X11WindowList::scaleFromResources(const QByteArray &resources)
     return 1.0;
 }
 
+bool X11WindowList::isAnotherHost(const QByteArray &clientMachine, const QString &hostName)
+{
+    QByteArray bytes = clientMachine;
+    while (bytes.endsWith('\0'))
+        bytes.chop(1);
+    const QString machine = QString::fromLatin1(bytes).trimmed().toCaseFolded();
+    const QString host = hostName.trimmed().toCaseFolded();
+    if (machine.isEmpty() || machine == host || machine == u"localhost" || machine.startsWith(u"localhost."))
+        return false;
+    if (machine.contains(u'.') == host.contains(u'.'))
+        return true;
+    return machine.section(u'.', 0, 0) != host.section(u'.', 0, 0);
+}
+
 QList<qint64> X11WindowList::ownersOf(const QList<quint32> &windows) const
 {
     QList<qint64> owners(windows.size(), 0);
+    const bool firstLook = !std::exchange(m_lookedBefore, true);
     const auto pids = m_display->properties(windows, m_display->atom("_NET_WM_PID"));
-    QList<qsizetype> unasked;
-    for (qsizetype i = 0; i < windows.size(); ++i) {
-        const auto words = pids.value(i) ? pids.value(i)->words(cardinalType) : std::nullopt;
-        if (words && !words->isEmpty() && words->first() != 0)
-            owners[i] = qint64(words->first());
-        else
-            unasked.append(i);
-    }
-    if (!unasked.isEmpty()) {
-        QList<quint32> ask;
-        for (const qsizetype i : std::as_const(unasked))
-            ask.append(windows[i]);
-        const auto answers = m_display->clientProcesses(ask);
-        for (qsizetype k = 0; k < unasked.size(); ++k)
-            owners[unasked[k]] = answers.value(k);
-    }
-    if (!m_options.classOwner)
-        return owners;
+    const auto machines = m_display->properties(windows, m_display->atom("WM_CLIENT_MACHINE"));
+    const auto clients = m_display->clientProcesses(windows);
     QList<qsizetype> nameless;
-    QList<quint32> byClass;
     for (qsizetype i = 0; i < windows.size(); ++i) {
-        if (owners[i] == 0) {
+        const auto machine = machines.value(i) && machines.value(i)->format == 8 ? machines.value(i)->data
+                                                                                  : QByteArray();
+        if (isAnotherHost(machine, m_hostName))
+            continue; // its pids are another machine's, and the server's answer names what carries it here
+        const auto words = pids.value(i) ? pids.value(i)->words(cardinalType) : std::nullopt;
+        const qint64 pid = words && !words->isEmpty() ? qint64(words->first()) : 0;
+        if (clients.value(i) > 0)
+            owners[i] = clients.value(i);
+        else if (pid > 0 && isTrustedPid(windows[i], pid, firstLook))
+            owners[i] = pid;
+        else
             nameless.append(i);
-            byClass.append(windows[i]);
-        }
     }
-    if (byClass.isEmpty())
+    if (!m_options.classOwner || nameless.isEmpty())
         return owners;
+    QList<quint32> byClass;
+    for (const qsizetype i : std::as_const(nameless))
+        byClass.append(windows[i]);
     const auto classes = m_display->properties(byClass, wmClass);
     for (qsizetype k = 0; k < nameless.size(); ++k) {
         const auto text = classes.value(k) ? classes.value(k)->text(stringType) : std::nullopt;
@@ -114,6 +128,21 @@ QList<qint64> X11WindowList::ownersOf(const QList<quint32> &windows) const
     return owners;
 }
 
+bool X11WindowList::isTrustedPid(quint32 window, qint64 pid, bool firstLook) const
+{
+    if (m_options.procRoot.isEmpty())
+        return true;
+    auto seen = m_firstSeen.find(window);
+    if (seen == m_firstSeen.end() || seen->pid != pid) {
+        // Windows whose destruction was not heard of (no resource extension to watch them for) are let go now and
+        // then; one seen anew counts from now, which only lets more processes through.
+        if (m_firstSeen.size() >= 4096)
+            m_firstSeen.clear();
+        seen = m_firstSeen.insert(window, {pid, firstLook ? std::nullopt : std::optional(ProcFs::ticksSinceBoot())});
+    }
+    return ProcFs::isOwnProcess(m_options.procRoot, pid, seen->ticks);
+}
+
 QList<X11WindowList::Client> X11WindowList::clients() const
 {
     QList<Client> out;
@@ -122,8 +151,10 @@ QList<X11WindowList::Client> X11WindowList::clients() const
     const quint32 root = m_display->rootWindow();
     const auto list = m_display->properties({root}, m_display->atom("_NET_CLIENT_LIST")).value(0);
     const auto windows = list ? list->words(windowType) : std::nullopt;
-    if (!windows || windows->isEmpty())
+    if (!windows || windows->isEmpty()) {
+        m_lookedBefore = true; // a window that comes from now on is younger than the program
         return out;
+    }
     const auto owners = ownersOf(*windows);
     for (qsizetype i = 0; i < windows->size(); ++i) {
         if (owners[i] > 0)

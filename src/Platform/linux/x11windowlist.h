@@ -14,12 +14,16 @@ class X11Display;
 
 // The managed windows of an EWMH window manager: _NET_CLIENT_LIST, each window's owner, its size in points (pixels
 // divided by the scale that Xft.dpi gives), and on screen while viewable and not _NET_WM_STATE_HIDDEN. The owner is
-// the window's _NET_WM_PID; for a window without one, the process of the client that made it (X Resource
-// extension), and failing that the process that the class owner gives for its WM_CLASS. A window without an owner
-// is left out. Iconifying asks the window manager through WM_CHANGE_STATE (ICCCM), activating through
-// _NET_ACTIVE_WINDOW as a pager does (source 2) with the time of the user's last input in the program's active
-// window. An iconified window is watched (WM_STATE, _NET_WM_STATE) until it is seen on screen again, however that
-// came (a taskbar, a pager, a plain map): the shown-again callback then names its owner.
+// the process of the client that made the window, where the server tells it (X Resource extension): a sandboxed app
+// puts the pid it has in its sandbox (most often 2) into _NET_WM_PID. Where the server does not tell, _NET_WM_PID
+// counts when it is a process of this user (ProcFs::isOwnProcess in `procRoot`) that did not start after the window
+// was first seen here (a window there at the first look may be older than the program, and skips that test); failing
+// that, the process that the class owner gives for its WM_CLASS. A window whose WM_CLIENT_MACHINE names another host
+// has no owner here. A window without an owner is left out. Iconifying asks the window manager through
+// WM_CHANGE_STATE (ICCCM), activating through _NET_ACTIVE_WINDOW as a pager does (source 2) with the time of the
+// user's last input in the program's active window. An iconified window is watched (WM_STATE, _NET_WM_STATE) until
+// it is seen on screen again, however that came (a taskbar, a pager, a plain map): the shown-again callback then
+// names its owner.
 // Closing asks each top-level window that takes WM_DELETE_WINDOW, as a close button does: where an EWMH window
 // manager that offers it runs, through _NET_CLOSE_WINDOW (source 2, with the time of the user's last input in the
 // program's own windows); else with WM_DELETE_WINDOW straight to the client, top-level windows then being the
@@ -35,6 +39,8 @@ public:
     {
         bool canIconify = true; // false where the display sees only some of the windows (a Wayland session)
         ClassOwner classOwner;
+        // The /proc tree that a _NET_WM_PID the server does not confirm is checked in; empty: it is taken as it is.
+        QString procRoot{};
     };
     struct Client
     {
@@ -67,6 +73,9 @@ public:
 
     // Pixels per point from the X resources' "Xft.dpi" (96 dots per point); 1 when absent or unreadable.
     [[nodiscard]] static double scaleFromResources(const QByteArray &resources);
+    // Whether a WM_CLIENT_MACHINE names a host other than `hostName`, letter case aside: "localhost" is this one, and
+    // a name with a domain is this one's when its first label is and the other has no domain. An empty one names none.
+    [[nodiscard]] static bool isAnotherHost(const QByteArray &clientMachine, const QString &hostName);
 
 private:
     X11Display *m_display = nullptr;
@@ -77,8 +86,20 @@ private:
     // from before the request).
     QHash<quint32, bool> m_putAway;
     QList<QMetaObject::Connection> m_connections;
+    // When a window whose _NET_WM_PID had to be checked was first seen with that pid, in clock ticks after boot;
+    // none for a window there at the first look.
+    struct FirstSeen
+    {
+        qint64 pid = 0;
+        std::optional<quint64> ticks;
+    };
+    mutable QHash<quint32, FirstSeen> m_firstSeen;
+    mutable bool m_lookedBefore = false;
+    QString m_hostName;
 
     [[nodiscard]] QList<qint64> ownersOf(const QList<quint32> &windows) const;
+    // Whether the window's _NET_WM_PID, which the server did not confirm, names its process.
+    [[nodiscard]] bool isTrustedPid(quint32 window, qint64 pid, bool firstLook) const;
     [[nodiscard]] quint32 userTimeOfOwnWindow(quint32 activeWindow) const;
     [[nodiscard]] quint32 userTimeOf(quint32 window) const;
     // Whether an EWMH window manager runs (its check window names itself), and whether it offers _NET_CLOSE_WINDOW.

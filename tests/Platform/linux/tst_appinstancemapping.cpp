@@ -23,6 +23,8 @@ private Q_SLOTS:
     void execProgram();
     void wrapperPrograms_data();
     void wrapperPrograms();
+    void commandPastWrappers_data();
+    void commandPastWrappers();
     void desktopFileID_data();
     void desktopFileID();
     void instances_data();
@@ -34,6 +36,7 @@ private Q_SLOTS:
     void commandLines_data();
     void commandLines();
     void commandLineFromProc();
+    void families();
 
 private:
     static DesktopEntryLookup entries();
@@ -80,6 +83,20 @@ DesktopEntryLookup TestAppInstanceMapping::entries()
         {u"pyrun"_qs, u"Py Run"_qs, u"/usr/bin/python3.11 -m run"_qs, apps + u"pyrun.desktop"_qs},
         {u"game"_qs, u"Game"_qs, u"/opt/game/start.sh"_qs, apps + u"game.desktop"_qs},
         {u"flatapp"_qs, u"Flat"_qs, u"flatpak run org.example.Flat"_qs, apps + u"flatapp.desktop"_qs},
+        // Plain wrappers in front of the program.
+        {u"tuner"_qs, u"Tuner"_qs, u"env -u LANG GDK_BACKEND=x11 /opt/tuner/tuner --quiet %U"_qs,
+         apps + u"tuner.desktop"_qs},
+        {u"renderer"_qs, u"Renderer"_qs, u"nice -n 5 renderer"_qs, apps + u"renderer.desktop"_qs},
+        {u"splitter"_qs, u"Splitter"_qs, u"env -S \"/opt/split/splitter --x\""_qs, apps + u"splitter.desktop"_qs},
+        {u"shelled"_qs, u"Shelled"_qs, u"env FOO=1 sh -c \"exec /opt/shelled/shelled\""_qs,
+         apps + u"shelled.desktop"_qs},
+        // A copy under another id in the user's folder, and two entries that differ only in env's assignments.
+        {u"notes"_qs, u"Notes"_qs, u"/usr/bin/notes %F"_qs, apps + u"notes.desktop"_qs},
+        {u"mynotes"_qs, u"My Notes"_qs, u"/usr/bin/notes %F"_qs,
+         u"/home/u/.local/share/applications/mynotes.desktop"_qs},
+        {u"quake"_qs, u"Quake"_qs, u"env SDL_VIDEODRIVER=x11 /opt/quake/quake"_qs, apps + u"quake.desktop"_qs},
+        {u"quake-wayland"_qs, u"Quake"_qs, u"env SDL_VIDEODRIVER=wayland /opt/quake/quake"_qs,
+         apps + u"quake-wayland.desktop"_qs},
     };
     // Programs on the search path live in /usr/bin; no file is looked at.
     return DesktopEntryLookup(list, [](const QString &program) -> std::optional<QString> {
@@ -109,6 +126,14 @@ DesktopEntryLookup TestAppInstanceMapping::packaged(const QString &root)
     link(root + u"/usr/bin/libreoffice"_qs, root + u"/usr/lib/libreoffice/program/soffice"_qs);
     writeProgram(root + u"/opt/Zettlr/zettlr-launch.sh"_qs, "#!/bin/sh\nexec /opt/Zettlr/zettlr \"$@\"\n");
     writeProgram(root + u"/usr/bin/kate"_qs, binary);
+    writeProgram(root + u"/opt/tuner/tuner"_qs, binary);
+    writeProgram(root + u"/opt/nicer/nicer"_qs, binary);
+    writeProgram(root + u"/opt/split/splitter"_qs, binary);
+    writeProgram(root + u"/opt/shelled/shelled"_qs, binary);
+    writeProgram(root + u"/usr/bin/sh"_qs, binary);
+    writeProgram(root + u"/usr/bin/env"_qs, binary);
+    writeProgram(root + u"/opt/writer/writer"_qs, binary);
+    writeProgram(root + u"/opt/game/game"_qs, binary);
 
     const QString system = root + u"/usr/share/applications/"_qs;
     const QString user = root + u"/home/u/.local/share/applications/"_qs;
@@ -141,6 +166,18 @@ DesktopEntryLookup TestAppInstanceMapping::packaged(const QString &root)
           "StartupWMClass=libreoffice-startcenter\n");
     entry(system + u"Zettlr.desktop"_qs, u"Zettlr"_qs, u"@/opt/Zettlr/zettlr-launch.sh %U"_qs);
     entry(system + u"org.kde.kate.desktop"_qs, u"Kate"_qs, u"kate -b %U"_qs);
+    // Plain wrappers in front of the program, and a copy of an entry as a menu editor makes it.
+    entry(system + u"org.example.Tuner.desktop"_qs, u"Tuner"_qs,
+          u"env -u LANG GDK_BACKEND=x11 @/opt/tuner/tuner %U"_qs);
+    entry(system + u"org.example.Nicer.desktop"_qs, u"Nicer"_qs, u"nice -n 5 @/opt/nicer/nicer"_qs);
+    entry(system + u"org.example.Splitter.desktop"_qs, u"Splitter"_qs, u"env -S \"@/opt/split/splitter --x\""_qs);
+    entry(system + u"org.example.Shelled.desktop"_qs, u"Shelled"_qs,
+          u"env FOO=1 sh -c \"exec @/opt/shelled/shelled\""_qs);
+    entry(system + u"org.example.Writer.desktop"_qs, u"Writer"_qs, u"@/opt/writer/writer %F"_qs);
+    entry(user + u"mywriter.desktop"_qs, u"My Writer"_qs, u"@/opt/writer/writer %F"_qs);
+    entry(system + u"com.example.Game.desktop"_qs, u"Game"_qs, u"env SDL_VIDEODRIVER=x11 @/opt/game/game"_qs);
+    entry(system + u"com.example.GameWayland.desktop"_qs, u"Game"_qs,
+          u"env SDL_VIDEODRIVER=wayland @/opt/game/game"_qs);
 
     QStringList paths;
     for (const QString &folder : {user, system}) {
@@ -257,6 +294,43 @@ void TestAppInstanceMapping::wrapperPrograms()
     QCOMPARE(DesktopEntryLookup::isWrapperProgram(path), wrapper);
 }
 
+void TestAppInstanceMapping::commandPastWrappers_data()
+{
+    QTest::addColumn<QString>("words"); // separated by "|"
+    QTest::addColumn<QString>("command"); // "-": none
+
+    QTest::newRow("no wrapper") << "gimp-2.10|a.png" << "gimp-2.10|a.png";
+    QTest::newRow("env with assignments and options")
+        << "/usr/bin/env|-i|-u|LANG|-C|/tmp|GDK_BACKEND=x11|A=b=c|/opt/tool/tool|--x" << "/opt/tool/tool|--x";
+    QTest::newRow("env's options end at --") << "env|--|A=1|tool" << "tool";
+    QTest::newRow("nice -n 5") << "nice|-n|5|tool|a" << "tool|a";
+    QTest::newRow("nice without options") << "nice|tool" << "tool";
+    QTest::newRow("ionice -c 3 -n 7") << "ionice|-c|3|-n|7|tool" << "tool";
+    QTest::newRow("taskset with a mask") << "taskset|0x3|tool" << "tool";
+    QTest::newRow("taskset -c with a list") << "taskset|-c|0-2,4|tool" << "tool";
+    QTest::newRow("timeout with its options and a duration") << "timeout|-s|KILL|-k|5s|1.5h|tool" << "tool";
+    QTest::newRow("stdbuf") << "stdbuf|-o|L|-e|0|tool" << "tool";
+    QTest::newRow("setsid -f -w") << "setsid|-f|-w|tool" << "tool";
+    QTest::newRow("nohup") << "nohup|tool|-x" << "tool|-x";
+    QTest::newRow("one in front of another") << "env|A=1|nice|-n|5|tool|x" << "tool|x";
+    QTest::newRow("env before a shell: the shell") << "env|A=1|sh|-c|exec tool" << "sh|-c|exec tool";
+    QTest::newRow("env -S is not read") << "env|-S|tool --x" << "-";
+    QTest::newRow("an option not listed") << "env|-0|tool" << "-";
+    QTest::newRow("a joined option") << "nice|-n5|tool" << "-";
+    QTest::newRow("nice -n without a number") << "nice|-n|five|tool" << "-";
+    QTest::newRow("taskset without a mask") << "taskset|-p|tool" << "-";
+    QTest::newRow("timeout without a duration") << "timeout|tool" << "-";
+    QTest::newRow("a wrapper that runs nothing") << "env|A=1" << "-";
+}
+
+void TestAppInstanceMapping::commandPastWrappers()
+{
+    QFETCH(QString, words);
+    QFETCH(QString, command);
+    const auto read = DesktopEntryLookup::commandPastWrappers(words.split(u'|'));
+    QCOMPARE(read ? read->join(u'|') : u"-"_qs, command);
+}
+
 void TestAppInstanceMapping::desktopFileID_data()
 {
     QTest::addColumn<QString>("path");
@@ -362,6 +436,24 @@ void TestAppInstanceMapping::instances_data()
     QTest::newRow("a child listed before its parent is still decided after it")
         << Processes{process(951, 950, gimp, u"/"_qs, {}, 20), process(950, 1, gimp, u"/"_qs, {}, 10)}
         << QStringList{u"gimp: 950 951"_qs};
+    QTest::newRow("env with assignments and options in front: its program")
+        << Processes{process(1000, 1, u"/opt/tuner/tuner"_qs)} << QStringList{u"tuner: 1000"_qs};
+    QTest::newRow("nice -n 5 in front: its program")
+        << Processes{process(1010, 1, u"/usr/bin/renderer"_qs)} << QStringList{u"renderer: 1010"_qs};
+    QTest::newRow("env -S in front: no app by its program, as before")
+        << Processes{process(1020, 1, u"/opt/split/splitter"_qs)} << QStringList{};
+    QTest::newRow("env in front of a shell: no app by the shell or what it runs")
+        << Processes{process(1030, 1, u"/usr/bin/dash"_qs), process(1031, 1030, u"/opt/shelled/shelled"_qs)}
+        << QStringList{};
+    QTest::newRow("a copied entry's program from a shell: their app, named by the first")
+        << Processes{process(1040, 1, u"/usr/bin/notes"_qs)} << QStringList{u"notes: 1040"_qs};
+    QTest::newRow("a launch that names the copy is the copy's")
+        << Processes{process(1050, 1, u"/usr/bin/notes"_qs, u"/"_qs,
+                             gioLaunch(u"/home/u/.local/share/applications/mynotes.desktop"_qs, 1050)),
+                     process(1051, 1, u"/usr/bin/notes"_qs, userScope(u"app-gnome-mynotes-8.scope"_qs))}
+        << QStringList{u"mynotes: 1050"_qs, u"mynotes: 1051"_qs};
+    QTest::newRow("entries that differ only in env's assignments are one app")
+        << Processes{process(1060, 1, u"/opt/quake/quake"_qs)} << QStringList{u"quake: 1060"_qs};
     QTest::newRow("kernel threads and unreadable processes are no app")
         << Processes{process(2, 0), process(990, 1)} << QStringList{};
 }
@@ -469,6 +561,17 @@ void TestAppInstanceMapping::windowApps_data()
     QTest::newRow("_KDE_NET_WM_DESKTOP_FILE as a path")
         << "" << "@/usr/share/applications/org.kde.kate.desktop" << "" << "" << "org.kde.kate";
     QTest::newRow("a class of no entry") << "" << "" << "xlogo" << "XLogo" << "";
+    QTest::newRow("env with assignments and options in front, by its program's name")
+        << "" << "" << "tuner" << "Tuner" << "org.example.Tuner";
+    QTest::newRow("nice -n 5 in front, by its program's name") << "" << "" << "nicer" << "Nicer" << "org.example.Nicer";
+    QTest::newRow("env -S in front: no program's name, as before") << "" << "" << "splitter" << "Splitter" << "";
+    QTest::newRow("env in front of a shell: no program's name") << "" << "" << "shelled" << "Shelled" << "";
+    QTest::newRow("a copied entry's program: their app, named by the first (the user's folder comes first)")
+        << "" << "" << "writer" << "Writer" << "mywriter";
+    QTest::newRow("a copied entry by its id is that entry")
+        << "" << "" << "org.example.Writer" << "Writer" << "org.example.Writer";
+    QTest::newRow("entries that differ only in env's assignments: their app")
+        << "" << "" << "game" << "Game" << "com.example.Game";
     QTest::newRow("a window with none of these") << "" << "" << "" << "" << "";
 }
 
@@ -502,10 +605,13 @@ void TestAppInstanceMapping::commandLines_data()
         << vim << QStringList{u"/usr/bin/gvim"_qs, u"notes.txt"_qs} << "";
     QTest::newRow("a program word of neither entry: the arguments decide")
         << vim << QStringList{u"/usr/bin/vim.gtk3"_qs, u"-f"_qs} << "gvim";
-    QTest::newRow("a copy under another id with the same arguments: neither")
-        << firefox << QStringList{u"firefox-esr"_qs} << "";
-    QTest::newRow("more arguments do not tell copies apart")
-        << firefox << QStringList{u"firefox-esr"_qs, u"--private-window"_qs} << "";
+    // The user's folder is read first: the copy is the first entry of their family.
+    QTest::newRow("a copy under another id with the same arguments: their app")
+        << firefox << QStringList{u"firefox-esr"_qs} << "firefox-esr-1";
+    QTest::newRow("more arguments: still their app")
+        << firefox << QStringList{u"firefox-esr"_qs, u"--private-window"_qs} << "firefox-esr-1";
+    QTest::newRow("two entries that differ only in env's assignments: their app")
+        << u"/opt/game/game"_qs << QStringList{u"/opt/game/game"_qs} << "com.example.Game";
     QTest::newRow("the executable of one entry, whatever its arguments")
         << u"/usr/bin/gnome-calculator"_qs << QStringList{u"gnome-calculator"_qs, u"--mode=basic"_qs}
         << "org.gnome.Calculator";
@@ -523,9 +629,8 @@ void TestAppInstanceMapping::commandLines()
     QFETCH(QString, bundleID);
     const auto &lookup = m_packaged;
     QCOMPARE(lookup.bundleIDForCommandLine(m_root + executable, commandLine).value_or(QString()), bundleID);
-    // Only an executable of several entries has its command line read at all.
-    QCOMPARE(lookup.isSharedExecutable(m_root + executable),
-             executable == u"/usr/bin/vim.gtk3"_qs || executable == u"/usr/lib/firefox-esr/firefox-esr"_qs);
+    // Only an executable of several apps has its command line read at all.
+    QCOMPARE(lookup.isSharedExecutable(m_root + executable), executable == u"/usr/bin/vim.gtk3"_qs);
 }
 
 void TestAppInstanceMapping::commandLineFromProc()
@@ -546,6 +651,32 @@ void TestAppInstanceMapping::commandLineFromProc()
         read.append(facts->commandLine ? facts->commandLine->join(u'|') : u"none"_qs);
     }
     QCOMPARE(read, (QStringList{u"gvim|-f|my notes.txt"_qs, u"none"_qs, u"none"_qs, u"vim|-R"_qs}));
+}
+
+void TestAppInstanceMapping::families()
+{
+    const auto &lookup = m_packaged;
+    // A copy, and entries that differ only in env's assignments, are one app; entries whose arguments differ stay
+    // apart, and so does each entry of no other.
+    QCOMPARE(lookup.family(u"org.example.Writer"_qs), (QStringList{u"mywriter"_qs, u"org.example.Writer"_qs}));
+    QCOMPARE(lookup.family(u"mywriter"_qs), lookup.family(u"org.example.Writer"_qs));
+    QCOMPARE(lookup.family(u"com.example.GameWayland"_qs),
+             (QStringList{u"com.example.Game"_qs, u"com.example.GameWayland"_qs}));
+    QCOMPARE(lookup.family(u"firefox-esr"_qs), (QStringList{u"firefox-esr-1"_qs, u"firefox-esr"_qs}));
+    QCOMPARE(lookup.family(u"libreoffice-writer"_qs), QStringList{u"libreoffice-writer"_qs});
+    QCOMPARE(lookup.family(u"gvim"_qs), QStringList{u"gvim"_qs});
+    QCOMPARE(lookup.family(u"org.example.Unknown"_qs), QStringList{u"org.example.Unknown"_qs});
+    QVERIFY(lookup.isSameApp(u"com.example.Game"_qs, u"com.example.GameWayland"_qs));
+    QVERIFY(!lookup.isSameApp(u"libreoffice-writer"_qs, u"libreoffice-calc"_qs));
+    // The copy of an entry that names its own file or name in its Exec (%k, %c) is still a copy.
+    const QList<DesktopAppEntry> withCodes{
+        {u"a"_qs, u"A"_qs, u"/opt/a/a --file %k --name %c %U"_qs, apps + u"a.desktop"_qs},
+        {u"a-copy"_qs, u"A copy"_qs, u"/opt/a/a --file %k --name %c %U"_qs,
+         u"/home/u/.local/share/applications/a-copy.desktop"_qs},
+        {u"a-other"_qs, u"A"_qs, u"/opt/a/a --file %k --name %c --other %U"_qs, apps + u"a-other.desktop"_qs}};
+    const DesktopEntryLookup coded(withCodes, [](const QString &p) -> std::optional<QString> { return p; });
+    QCOMPARE(coded.family(u"a"_qs), (QStringList{u"a"_qs, u"a-copy"_qs}));
+    QCOMPARE(coded.family(u"a-other"_qs), QStringList{u"a-other"_qs});
 }
 
 QTEST_GUILESS_MAIN(TestAppInstanceMapping)

@@ -11,6 +11,7 @@
 #include "proctree.h"
 
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -66,6 +67,42 @@ DesktopEntryLookup packagedEntries()
         [](const QString &p) -> std::optional<QString> { return p.startsWith(u'/') ? p : u"/usr/bin/"_qs + p; });
 }
 
+// Entries with plain wrappers in front of their programs, a copied entry, two that differ only in env's
+// assignments, and two sandboxed apps.
+DesktopEntryLookup wrappedEntries()
+{
+    const QString user = u"/home/u/.local/share/applications/"_qs;
+    return DesktopEntryLookup(
+        {{u"tuner"_qs, u"调音"_qs, u"env -u LANG GDK_BACKEND=x11 /opt/tuner/tuner --quiet %U"_qs,
+          apps + u"tuner.desktop"_qs, {}},
+         {u"renderer"_qs, u"渲染"_qs, u"nice -n 5 /opt/renderer/renderer"_qs, apps + u"renderer.desktop"_qs, {}},
+         {u"org.example.Splitter"_qs, u"分割"_qs, u"env -S \"/opt/splitter/splitter --x\""_qs,
+          apps + u"org.example.Splitter.desktop"_qs, {}},
+         {u"org.example.Shelled"_qs, u"外壳"_qs, u"env FOO=1 sh -c \"exec /opt/shelled/shelled\""_qs,
+          apps + u"org.example.Shelled.desktop"_qs, {}},
+         {u"notes"_qs, u"笔记"_qs, u"/usr/bin/notes %F"_qs, apps + u"notes.desktop"_qs, {}},
+         {u"mynotes"_qs, u"我的笔记"_qs, u"/usr/bin/notes %F"_qs, user + u"mynotes.desktop"_qs, {}},
+         {u"quake"_qs, u"雷神"_qs, u"env SDL_VIDEODRIVER=x11 /opt/quake/quake"_qs, apps + u"quake.desktop"_qs, {}},
+         {u"quake-wayland"_qs, u"雷神"_qs, u"env SDL_VIDEODRIVER=wayland /opt/quake/quake"_qs,
+          apps + u"quake-wayland.desktop"_qs, {}},
+         {u"org.example.SandA"_qs, u"沙盒甲"_qs, u"/opt/sanda/sanda"_qs, apps + u"org.example.SandA.desktop"_qs, {}},
+         {u"org.example.SandB"_qs, u"沙盒乙"_qs, u"/opt/sandb/sandb"_qs, apps + u"org.example.SandB.desktop"_qs, {}},
+         {u"gimp"_qs, u"GIMP"_qs, u"gimp-2.10 %U"_qs, apps + u"gimp.desktop"_qs, {}}},
+        [](const QString &p) -> std::optional<QString> { return p.startsWith(u'/') ? p : u"/usr/bin/"_qs + p; });
+}
+
+// A top-level window of a row: what the client set on it and what the server tells of it.
+struct FixtureWindow
+{
+    quint32 id = 0;
+    quint32 netWmPid = 0;   // _NET_WM_PID, 0: none
+    quint32 clientPid = 0;  // the X Resource extension's answer, 0: none
+    QByteArray wmClass;     // "instance class"
+    QByteArray machine{};   // WM_CLIENT_MACHINE, empty: none
+    bool afterStart = false; // made after the program first looked at the windows
+};
+using Windows = QList<FixtureWindow>;
+
 const QString editorBinary = QStringLiteral("/opt/editor/editor"); // what /usr/bin/editor, a script, runs
 const QString python = QStringLiteral("/usr/bin/python3.11");
 const QString viewer = QStringLiteral("/usr/bin/viewer");
@@ -85,6 +122,8 @@ QStringList names(const QList<RunningApp> &list)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(FixtureWindow)
 
 // The running instances kept from scans of fixture /proc trees, what the running-app seam does with them (terminate,
 // hide, never the program itself), and the workspace events on the virtual clock with an X server in memory.
@@ -129,6 +168,9 @@ private Q_SLOTS:
     void windowsThereBeforeNameTheirOwnersWithoutEvents();
     void whatTheProcessShowsOutranksTheWindow();
     void aProgramOfSeveralEntriesIsToldByItsWindow();
+    void windowsNameTheirApps_data();
+    void windowsNameTheirApps();
+    void theEntriesOfAFamilyRunAsOneApp();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -1250,9 +1292,9 @@ void TestLinuxAppInstances::aProgramOfSeveralEntriesIsToldByItsWindow()
             [&](const RunningApp &a) { seen.append(u"launch %1 %2"_qs.arg(a.bundleID).arg(a.pid)); });
     connect(&events, &WorkspaceEvents::didActivate, this,
             [&](const RunningApp &a) { seen.append(u"activate %1 %2"_qs.arg(a.bundleID).arg(a.pid)); });
-    // The viewer's own entry and its copy run it alike: the command line cannot tell, the window does, as soon as it
-    // is activated (before the client list says so).
-    m_tree->add(withCommandLine(process(700, 1, viewer), {u"viewer"_qs, u"a.png"_qs}));
+    // A process whose command line cannot be read (or that wrote another over it) tells none of the entries of its
+    // program; its window does, as soon as it is activated (before the client list says so).
+    m_tree->add(process(700, 1, viewer));
     clock.advanceBy(LinuxWorkspaceEvents::scanInterval);
     QVERIFY(seen.isEmpty());
     display.addClient(0x90, 700);
@@ -1264,6 +1306,148 @@ void TestLinuxAppInstances::aProgramOfSeveralEntriesIsToldByItsWindow()
     clock.advanceBy(LinuxWorkspaceEvents::scanInterval);
     QCOMPARE(instances.instanceOfProcess(701)->instanceID, instances.instanceOfProcess(700)->instanceID);
     QCOMPARE(seen.size(), 2);
+}
+
+void TestLinuxAppInstances::windowsNameTheirApps_data()
+{
+    QTest::addColumn<QList<FixtureProcess>>("processes");
+    QTest::addColumn<Windows>("windows");
+    QTest::addColumn<QStringList>("expected"); // per window: "<bundle> <pid>", "no app" or "none" (no owner)
+
+    const QString user = u"/home/u/.local/share/applications/"_qs;
+    const QString notesBinary = u"/usr/bin/notes"_qs, sandA = u"/opt/sanda/sanda"_qs, sandB = u"/opt/sandb/sandb"_qs;
+    const QByteArray nameless("main Main"); // a class that names no entry
+    QTest::newRow("env with assignments and options in front, started from a shell")
+        << QList<FixtureProcess>{process(1000, 1, u"/opt/tuner/tuner"_qs)}
+        << Windows{{0x10, 1000, 1000, nameless}} << QStringList{u"tuner 1000"_qs};
+    QTest::newRow("nice -n 5 in front")
+        << QList<FixtureProcess>{process(1010, 1, u"/opt/renderer/renderer"_qs)}
+        << Windows{{0x10, 1010, 1010, nameless}} << QStringList{u"renderer 1010"_qs};
+    QTest::newRow("env -S in front: as before, neither its program nor its name names it")
+        << QList<FixtureProcess>{process(1020, 1, u"/opt/splitter/splitter"_qs)}
+        << Windows{{0x10, 1020, 1020, "splitter Splitter"}} << QStringList{u"no app"_qs};
+    QTest::newRow("env in front of a shell: no app by what the shell runs")
+        << QList<FixtureProcess>{process(1030, 1, u"/opt/shelled/shelled"_qs)}
+        << Windows{{0x10, 1030, 1030, "shelled Shelled"}} << QStringList{u"no app"_qs};
+    QTest::newRow("a copied entry's program started from a shell: their app, named by the first")
+        << QList<FixtureProcess>{process(1040, 1, notesBinary)} << Windows{{0x10, 1040, 1040, nameless}}
+        << QStringList{u"notes 1040"_qs};
+    QTest::newRow("a launch that names the copy is the copy's")
+        << QList<FixtureProcess>{process(1050, 1, notesBinary, u"/"_qs, gioLaunch(user + u"mynotes.desktop"_qs, 1050))}
+        << Windows{{0x10, 1050, 1050, nameless}} << QStringList{u"mynotes 1050"_qs};
+    QTest::newRow("the copy's window that names only their program finds the copy's instance")
+        << QList<FixtureProcess>{process(1060, 1, notesBinary, u"/"_qs, gioLaunch(user + u"mynotes.desktop"_qs, 1060))}
+        << Windows{{0x10, 0, 0, "notes Notes"}} << QStringList{u"mynotes 1060"_qs};
+    QTest::newRow("entries that differ only in env's assignments are one app")
+        << QList<FixtureProcess>{process(1070, 1, u"/opt/quake/quake"_qs)} << Windows{{0x10, 1070, 1070, nameless}}
+        << QStringList{u"quake 1070"_qs};
+    // Pid 2 here is a process of the user's that runs another app: it names no window the server names otherwise.
+    QTest::newRow("two sandboxed windows with pid 2: each its own app")
+        << QList<FixtureProcess>{process(2, 1, gimp), process(1100, 1, sandA), process(1110, 1, sandB)}
+        << Windows{{0x10, 2, 1100, nameless}, {0x11, 2, 1110, nameless}}
+        << QStringList{u"org.example.SandA 1100"_qs, u"org.example.SandB 1110"_qs};
+    QTest::newRow("a pid 2 window with no X Resource answer: a kernel thread is no owner, its class names its app")
+        << QList<FixtureProcess>{process(2, 0), process(1120, 1, sandA)} << Windows{{0x10, 2, 0, "sanda Sanda"}}
+        << QStringList{u"org.example.SandA 1120"_qs};
+    QTest::newRow("a pid 2 window with no X Resource answer and a class of no app: no owner")
+        << QList<FixtureProcess>{process(2, 0), process(1130, 1, sandA)} << Windows{{0x10, 2, 0, nameless}}
+        << QStringList{u"none"_qs};
+    QTest::newRow("a _NET_WM_PID that the server's answer contradicts counts for nothing")
+        << QList<FixtureProcess>{process(1200, 1, gimp), process(1210, 1, sandA)}
+        << Windows{{0x10, 1200, 1210, nameless}} << QStringList{u"org.example.SandA 1210"_qs};
+    QTest::newRow("no answer: a process of the user that started before the window is its owner")
+        << QList<FixtureProcess>{process(1300, 1, gimp)} << Windows{{0x10, 1300, 0, nameless, {}, true}}
+        << QStringList{u"gimp 1300"_qs};
+    QTest::newRow("no answer: a process that started after the window was first seen is not")
+        << QList<FixtureProcess>{process(1310, 1, gimp, u"/"_qs, {}, quint64(1) << 60)}
+        << Windows{{0x10, 1310, 0, nameless, {}, true}} << QStringList{u"none"_qs};
+    QTest::newRow("no answer: a window there before the program skips that test")
+        << QList<FixtureProcess>{process(1320, 1, gimp, u"/"_qs, {}, quint64(1) << 60)}
+        << Windows{{0x10, 1320, 0, nameless}} << QStringList{u"gimp 1320"_qs};
+    QTest::newRow("a window of another host has no owner here, whatever the server says")
+        << QList<FixtureProcess>{process(1400, 1, gimp)}
+        << Windows{{0x10, 1400, 1400, nameless, "elsewhere.example.org"}, {0x11, 1400, 0, "gimp-2.10 Gimp", "far"}}
+        << QStringList{u"none"_qs, u"none"_qs};
+    QTest::newRow("a window of this host")
+        << QList<FixtureProcess>{process(1410, 1, gimp)}
+        << Windows{{0x10, 1410, 1410, nameless, QSysInfo::machineHostName().toLatin1()},
+                   {0x11, 1410, 0, nameless, "localhost"}}
+        << QStringList{u"gimp 1410"_qs, u"gimp 1410"_qs};
+}
+
+void TestLinuxAppInstances::windowsNameTheirApps()
+{
+    QFETCH(QList<FixtureProcess>, processes);
+    QFETCH(Windows, windows);
+    QFETCH(QStringList, expected);
+
+    for (const auto &p : processes)
+        m_tree->add(p);
+    LinuxAppInstances instances(wrappedEntries(), m_tree->root(), 99999);
+    FakeX11Display display;
+    const auto add = [&display](const FixtureWindow &w) {
+        const QList<QByteArray> names = w.wmClass.split(' ');
+        display.addAnonymousClient(w.id, w.clientPid, names.value(0), names.value(1));
+        if (w.netWmPid)
+            display.setWords(w.id, "_NET_WM_PID", FakeX11Display::cardinalType, {w.netWmPid});
+        if (!w.machine.isEmpty())
+            display.setRaw(w.id, "WM_CLIENT_MACHINE", X11Property{FakeX11Display::stringType, 8, w.machine});
+    };
+    for (const auto &w : std::as_const(windows)) {
+        if (!w.afterStart)
+            add(w);
+    }
+    // The program's window list, as main.cpp makes it, and the workspace events take their first look.
+    VirtualClock clock;
+    LinuxWorkspaceEvents events(instances, clock, &display);
+    X11WindowList list(&display, X11WindowList::Options{true,
+                                                        [&instances](const QString &i, const QString &c) {
+                                                            return instances.processForWindowClass(i, c);
+                                                        },
+                                                        m_tree->root()});
+    (void)list.clients();
+    for (const auto &w : std::as_const(windows)) {
+        if (w.afterStart)
+            add(w);
+    }
+    display.announceClients();
+    events.claimWindowOwners();
+    const auto all = list.allWindows();
+    QStringList found;
+    for (const auto &w : std::as_const(windows)) {
+        const auto it =
+            std::find_if(all.cbegin(), all.cend(), [&w](const WindowInfo &i) { return i.windowID == w.id; });
+        if (it == all.cend()) {
+            found.append(u"none"_qs);
+            continue;
+        }
+        const auto app = instances.instanceOfProcess(it->ownerPID);
+        found.append(app ? u"%1 %2"_qs.arg(app->bundleID).arg(it->ownerPID) : u"no app"_qs);
+    }
+    QCOMPARE(found, expected);
+}
+
+void TestLinuxAppInstances::theEntriesOfAFamilyRunAsOneApp()
+{
+    // The app started from a shell, and its copy launched as the copy: a timed quit, a sweep or a warning that names
+    // either reaches both.
+    m_tree->add(process(1500, 1, u"/usr/bin/notes"_qs));
+    m_tree->add(process(1510, 1, u"/usr/bin/notes"_qs, u"/"_qs,
+                        gioLaunch(u"/home/u/.local/share/applications/mynotes.desktop"_qs, 1510)));
+    m_tree->add(process(1520, 1, u"/opt/quake/quake"_qs));
+    LinuxAppInstances instances(wrappedEntries(), m_tree->root(), 99999);
+    QCOMPARE(instances.family(u"mynotes"_qs), (QStringList{u"notes"_qs, u"mynotes"_qs}));
+    QCOMPARE(instances.family(u"gimp"_qs), QStringList{u"gimp"_qs});
+    RecordingSignaller signaller;
+    LinuxRunningApps running(instances, signaller);
+    const QStringList both{u"notes 1500"_qs, u"mynotes 1510"_qs};
+    QCOMPARE(names(running.runningApps(u"notes"_qs)), both);
+    QCOMPARE(names(running.runningApps(u"mynotes"_qs)), both);
+    QCOMPARE(names(running.runningApps(u"quake-wayland"_qs)), QStringList{u"quake 1520"_qs});
+    QCOMPARE(names(running.runningApps(u"gimp"_qs)), QStringList{});
+    // Entries set again with the same families change none.
+    QVERIFY(!instances.setEntries(wrappedEntries()));
+    QVERIFY(instances.setEntries(packagedEntries()));
 }
 
 QTEST_GUILESS_MAIN(TestLinuxAppInstances)

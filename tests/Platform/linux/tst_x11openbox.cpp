@@ -5,6 +5,7 @@
 #include "fake/virtualclock.h"
 #include "proctree.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -15,8 +16,9 @@
 
 #include <xcb/xcb.h>
 
-// The real X side against a real window manager: a private Xvfb with openbox, windows that the test makes itself
-// (and small apps that it starts), read back through EWMH, iconified, activated, brought back and asked to close.
+// The real X side against a real window manager: a private Xvfb with openbox, small apps that the test starts (each
+// window's owner is the client the server names), read back through EWMH, iconified, activated, brought back and
+// asked to close.
 class TestX11Openbox : public QObject
 {
     Q_OBJECT
@@ -38,7 +40,7 @@ private:
     quint32 makeWindow(quint32 pid, int width, int height);
     quint32 internAtom(const char *name);
     void stop(QProcess &process);
-    // A small desktop app (no _NET_WM_PID), started here, with its window's id once it reports one.
+    // A small desktop app (no _NET_WM_PID unless asked for), started here, with its window's id once it reports one.
     struct App
     {
         std::unique_ptr<QProcess> process;
@@ -165,11 +167,16 @@ quint32 TestX11Openbox::makeWindow(quint32 pid, int width, int height)
 
 void TestX11Openbox::windowsIconifyAndActivation()
 {
+    // Two apps of their own: a window's owner is the client that made it, whatever its _NET_WM_PID says.
+    App gimpApp = startApp(u"gimp"_qs, {u"--pid"_qs});
+    App calcApp = startApp(u"calc"_qs);
+    QVERIFY(gimpApp.window && calcApp.window);
+    const qint64 gimpPid = gimpApp.process->processId(), calcPid = calcApp.process->processId();
     QTemporaryDir dir;
     ProcTree tree(dir.path());
     tree.add(process(1, 0, u"/sbin/init"_qs));
-    tree.add(process(424201, 1, u"/usr/bin/gimp-2.10"_qs));
-    tree.add(process(424202, 1, u"/usr/bin/gnome-calculator"_qs));
+    tree.add(process(gimpPid, 1, u"/usr/bin/gimp-2.10"_qs));
+    tree.add(process(calcPid, 1, u"/usr/bin/gnome-calculator"_qs));
     const DesktopEntryLookup entries({{u"gimp"_qs, u"GIMP"_qs, u"/usr/bin/gimp-2.10"_qs, {}},
                                      {u"calc"_qs, u"计算器"_qs, u"/usr/bin/gnome-calculator"_qs, {}}},
                                     [](const QString &p) { return std::optional<QString>(p); });
@@ -182,8 +189,8 @@ void TestX11Openbox::windowsIconifyAndActivation()
     QStringList activated;
     connect(&events, &WorkspaceEvents::didActivate, this, [&](const RunningApp &a) { activated.append(a.bundleID); });
 
-    const quint32 big = makeWindow(424201, 400, 300);
-    const quint32 small = makeWindow(424202, 150, 120);
+    const quint32 big = gimpApp.window;
+    const quint32 small = calcApp.window;
     auto find = [&](quint32 window) -> std::optional<WindowInfo> {
         for (const auto &w : list.allWindows()) {
             if (w.windowID == window)
@@ -192,10 +199,10 @@ void TestX11Openbox::windowsIconifyAndActivation()
         return std::nullopt;
     };
     QTRY_VERIFY_WITH_TIMEOUT(find(big) && find(big)->onscreen && find(small) && find(small)->onscreen, 10000);
-    QCOMPARE(find(big)->ownerPID, 424201);
-    QCOMPARE(find(big)->width, 400);
-    QCOMPARE(find(big)->height, 300);
-    QCOMPARE(find(small)->width, 150);
+    QCOMPARE(find(big)->ownerPID, gimpPid);
+    QCOMPARE(find(small)->ownerPID, calcPid);
+    QCOMPARE(find(big)->width, 320);
+    QCOMPARE(find(big)->height, 200);
 
     // Ask the window manager to bring each to the front, as a pager would.
     auto activate = [&](quint32 window) {
@@ -212,14 +219,23 @@ void TestX11Openbox::windowsIconifyAndActivation()
                        reinterpret_cast<const char *>(&event));
         xcb_flush(m_client);
     };
-    activate(small);
-    QTRY_VERIFY_WITH_TIMEOUT(activated.contains(u"calc"_qs), 10000);
-    activate(big);
-    QTRY_COMPARE_WITH_TIMEOUT(activated.last(), u"gimp"_qs, 10000);
+    // The window manager gave the focus to one of them as it came; the other one first.
+    const auto active = list.activeWindow();
+    const bool calcFirst = !active || active->windowID != small;
+    activate(calcFirst ? small : big);
+    QTRY_VERIFY_WITH_TIMEOUT(activated.contains(calcFirst ? u"calc"_qs : u"gimp"_qs), 10000);
+    activate(calcFirst ? big : small);
+    QTRY_COMPARE_WITH_TIMEOUT(activated.last(), calcFirst ? u"gimp"_qs : u"calc"_qs, 10000);
+    activate(calcFirst ? small : big);
+    QTRY_COMPARE_WITH_TIMEOUT(activated.last(), calcFirst ? u"calc"_qs : u"gimp"_qs, 10000);
 
-    list.iconifyWindowsOf({424201});
+    list.iconifyWindowsOf({gimpPid});
     QTRY_VERIFY_WITH_TIMEOUT(find(big) && !find(big)->onscreen, 10000);
     QVERIFY(find(small)->onscreen);
+    for (App *app : {&gimpApp, &calcApp}) {
+        app->process->kill();
+        QVERIFY(app->process->waitForFinished(5000));
+    }
 }
 
 void TestX11Openbox::aWindowIdTheServerHandsOnGetsItsNewOwner()
@@ -257,34 +273,25 @@ void TestX11Openbox::closingGoesThroughTheWindowManager()
 {
     XcbDisplay display(m_display);
     X11WindowList list(&display);
-    const quint32 asks = makeWindow(424301, 200, 100);
-    const quint32 protocols = internAtom("WM_PROTOCOLS");
-    const quint32 deleteWindow = internAtom("WM_DELETE_WINDOW");
-    xcb_change_property(m_client, XCB_PROP_MODE_REPLACE, asks, protocols, XCB_ATOM_ATOM, 32, 1, &deleteWindow);
-    const quint32 mute = makeWindow(424302, 200, 100);
-    xcb_flush(m_client);
-    QTRY_VERIFY_WITH_TIMEOUT(list.hasTopLevelWindowsOf({424301}) && list.hasTopLevelWindowsOf({424302}), 10000);
+    App asks = startApp(u"asks"_qs, {u"--on-close"_qs, u"exit"_qs});
+    App mute = startApp(u"mute"_qs, {u"--no-delete"_qs});
+    QVERIFY(asks.window && mute.window);
+    const qint64 asksPid = asks.process->processId(), mutePid = mute.process->processId();
+    QTRY_VERIFY_WITH_TIMEOUT(list.hasTopLevelWindowsOf({asksPid}) && list.hasTopLevelWindowsOf({mutePid}), 10000);
 
     // A window that takes no WM_DELETE_WINDOW is not asked: the window manager would cut its client off.
-    QCOMPARE(list.askToClose({424302}), 0);
-    QCOMPARE(list.askToClose({424301}), 1);
-    bool closeRequested = false;
-    QTRY_VERIFY_WITH_TIMEOUT(([&] {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(m_client)) {
-            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
-                const auto *m = reinterpret_cast<xcb_client_message_event_t *>(event);
-                closeRequested = closeRequested
-                    || (m->window == asks && m->type == protocols && m->data.data32[0] == deleteWindow);
-            }
-            free(event);
-        }
-        return closeRequested;
-    }()), 10000);
-    QVERIFY(!xcb_connection_has_error(m_client));
-    xcb_destroy_window(m_client, asks);
-    xcb_destroy_window(m_client, mute);
-    xcb_flush(m_client);
-    QTRY_VERIFY_WITH_TIMEOUT(!list.hasTopLevelWindowsOf({424301, 424302}), 10000);
+    QCOMPARE(list.askToClose({mutePid}), 0);
+    QCOMPARE(list.askToClose({asksPid}), 1);
+    // The window manager hands the request on, and the app ends as a close button would end it.
+    QVERIFY(asks.process->waitForFinished(10000));
+    QFile report(asks.report);
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    QVERIFY(report.readAll().contains("close"));
+    QTRY_VERIFY_WITH_TIMEOUT(!list.hasTopLevelWindowsOf({asksPid}), 10000);
+    QVERIFY(list.hasTopLevelWindowsOf({mutePid}));
+    mute.process->kill();
+    QVERIFY(mute.process->waitForFinished(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!list.hasTopLevelWindowsOf({mutePid}), 10000);
 }
 
 void TestX11Openbox::aWindowPutAwayIsToldOfWhenItComesBack()

@@ -15,6 +15,8 @@ private Q_SLOTS:
     void sizesInPoints();
     void scaleFromResources_data();
     void scaleFromResources();
+    void anotherHost_data();
+    void anotherHost();
     void malformedClientListGivesNothing_data();
     void malformedClientListGivesNothing();
     void activeWindow();
@@ -95,6 +97,31 @@ void TestX11WindowList::scaleFromResources()
     QFETCH(QByteArray, resources);
     QFETCH(double, scale);
     QCOMPARE(X11WindowList::scaleFromResources(resources), scale);
+}
+
+void TestX11WindowList::anotherHost_data()
+{
+    QTest::addColumn<QByteArray>("clientMachine");
+    QTest::addColumn<QString>("hostName");
+    QTest::addColumn<bool>("another");
+    QTest::newRow("this host") << QByteArray("desk") << "desk" << false;
+    QTest::newRow("letter case aside") << QByteArray("DESK") << "desk" << false;
+    QTest::newRow("ended by a NUL") << QByteArray("desk\0", 5) << "desk" << false;
+    QTest::newRow("with a domain this host has not") << QByteArray("desk.home.arpa") << "desk" << false;
+    QTest::newRow("without the domain this host has") << QByteArray("desk") << "desk.home.arpa" << false;
+    QTest::newRow("localhost") << QByteArray("localhost") << "desk" << false;
+    QTest::newRow("none said") << QByteArray() << "desk" << false;
+    QTest::newRow("another name") << QByteArray("server") << "desk" << true;
+    QTest::newRow("another domain") << QByteArray("desk.example.org") << "desk.home.arpa" << true;
+    QTest::newRow("another host of a longer name") << QByteArray("desktop") << "desk" << true;
+}
+
+void TestX11WindowList::anotherHost()
+{
+    QFETCH(QByteArray, clientMachine);
+    QFETCH(QString, hostName);
+    QFETCH(bool, another);
+    QCOMPARE(X11WindowList::isAnotherHost(clientMachine, hostName), another);
 }
 
 void TestX11WindowList::malformedClientListGivesNothing_data()
