@@ -210,6 +210,8 @@ void warmUpFontsOnWorker()
 std::unique_ptr<QQuickWindow> showEmptyWindow(const Preferences &preferences, bool forScreenshot)
 {
     std::unique_ptr<QQuickWindow> window = TarnwickApp::makeWindow(MainWindowSizer::firstWindowSize(preferences));
+    // Until its content comes, the window shows the grid's backdrop.
+    window->setColor(Theme::gridBackground());
     if (forScreenshot)
         FirstGridScreenshot::prepareWindow(*window);
     window->show();
