@@ -59,6 +59,7 @@
 #include "workspaceterminator.h"
 #include "linux/x11composewarmup.h"
 #include "linux/x11floatingwindowsetup.h"
+#include "linux/x11ownwindowicons.h"
 #include "linux/x11startupnotification.h"
 #include "linux/x11windowlist.h"
 #include "linux/xcbdisplay.h"
@@ -83,6 +84,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string_view>
@@ -151,6 +153,15 @@ QStringList iconBaseFolders(const QProcessEnvironment &env)
         folders.append(dir + QStringLiteral("/icons"));
     folders.append(QStringLiteral("/usr/share/pixmaps"));
     return folders;
+}
+
+// Whether one of Qt's windows of the program is that native window.
+bool isQtWindow(quint32 nativeWindow)
+{
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.cbegin(), windows.cend(), [nativeWindow](const QWindow *window) {
+        return window->handle() && window->winId() == WId(nativeWindow);
+    });
 }
 
 // `--screenshot` as the last argument names no file to write.
@@ -598,6 +609,9 @@ int main(int argc, char *argv[])
     DesktopSeams desktop(clock, timing.timers);
     ProcessSeams processes(desktop, timing.timers, environment.env);
     AppSeams apps(processes, desktop.display, environment);
+    // The windows of the process that Qt does not make (the GTK file dialog) carry the program's icon too.
+    X11OwnWindowIcons ownWindowIcons(desktop.display, qint64(::getpid()), &isQtWindow,
+                                     [] { return X11OwnWindowIcons::iconWords(TarnwickApp::programIcon()); });
     // The engine was made first; it goes here, after what is declared below and before the seams above.
     const auto engineGoesHere = qScopeGuard([&madeEngine] { madeEngine.reset(); });
 

@@ -8,7 +8,9 @@
 #    maps at the size it then keeps, and closed with the title bar's close request (the window manager's own, through
 #    _NET_CLOSE_WINDOW) and started again three times, it comes back where it was, at that size: the client's
 #    top-left corner within 1 px, no walk by the frame's extents; moved by its title bar before the last close, it
-#    comes back where it was moved to.
+#    comes back where it was moved to;
+#  - with Qt's GTK platform theme, the rules file's save dialog (GTK's, a window of the program's process that Qt does
+#    not make) carries the program's icon, as the launcher window does.
 # Usage (inside xvfb-run, from tests/run-isolated): windows.sh <tarnwick> <xsession> <screenshot folder>
 set -uo pipefail
 tarnwick=$1 xsession=$2 shots=$3
@@ -120,8 +122,8 @@ for showing in 0 1 2 3; do
     fi
     if ((showing == 2)); then
         # The user drags the window by its title bar (openbox's is 20 high, above the client).
-        xdotool mousemove $((x + 300)) $((y - 10)) mousedown 1 mousemove $((x + 330)) $((y + 10)) \
-            mousemove $((x + 360)) $((y + 30)) mouseup 1
+        xdotool mousemove $((x + 300)) $((y - 10)) sleep 0.2 mousedown 1 sleep 0.2 mousemove $((x + 330)) $((y + 10)) \
+            sleep 0.2 mousemove $((x + 360)) $((y + 30)) sleep 0.2 mouseup 1
         sleep 0.5
         line=$("$xsession" clients | grep '^1030x[0-9]* viewable=1')
         [[ $line =~ \ at=(-?[0-9]+),(-?[0-9]+) ]] && ((BASH_REMATCH[1] != x || BASH_REMATCH[2] != y)) \
@@ -136,6 +138,39 @@ for showing in 0 1 2 3; do
     fi
 done
 grep -q . "$root/program.out" && fail "the later run wrote: $(head -3 "$root/program.out")"
+kill -TERM $program
+wait $program 2>/dev/null
+
+# GTK's save dialog: the settings sheet (Ctrl+comma) and its "导出", which stands 708,603 from the window's top-left.
+# GTK keeps its settings in memory and leaves out the accessibility bus: this session has neither service. It reads
+# its icons and file types from the machine's data folders (the apps still come from TARNWICK_APP_DIRS alone).
+QT_QPA_PLATFORMTHEME=gtk3 GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 XDG_DATA_DIRS=/usr/local/share:/usr/share \
+    "$tarnwick" > "$root/program.out" 2>&1 &
+program=$!
+if wait_for 20 launcher_shown; then
+    sleep 1
+    line=$("$xsession" clients | grep '^1030x[0-9]* viewable=1')
+    [[ $line =~ icons=([0-9]+)\ at=(-?[0-9]+),(-?[0-9]+) ]]
+    launcherIcons=${BASH_REMATCH[1]} x=${BASH_REMATCH[2]} y=${BASH_REMATCH[3]}
+    xdotool key ctrl+comma
+    sleep 1
+    xdotool mousemove $((x + 708)) $((y + 603)) click 1
+    dialog_line() { "$xsession" clients | grep 'viewable=1.*_NET_WM_STATE_MODAL'; }
+    if wait_for 10 dialog_line > /dev/null; then
+        sleep 0.5
+        dialog=$(dialog_line)
+        "$xsession" shot "$shots/gtk-save-dialog.png"
+        [[ $dialog =~ icons=([0-9]+) ]] && ((BASH_REMATCH[1] == launcherIcons)) \
+            && pass "GTK's save dialog carries the program's icon ($dialog)" \
+            || fail "GTK's save dialog: $dialog; the launcher window has $launcherIcons icons"
+        xdotool key Escape
+    else
+        fail "no GTK save dialog: $("$xsession" clients)"
+    fi
+else
+    fail "no launcher window with GTK's platform theme"
+fi
+grep -q . "$root/program.out" && fail "the run with GTK's dialog wrote: $(head -3 "$root/program.out")"
 kill -TERM $program
 wait $program 2>/dev/null
 echo "screenshots in $shots"

@@ -9,7 +9,8 @@
 #include <cstring>
 
 // An X server in memory: atoms by name, properties per window, window states, the root's children, and a record of
-// the messages sent to the window manager and to clients and of the windows whose properties are watched.
+// the messages sent to the window manager and to clients, of the properties written and of the windows whose
+// properties are watched.
 class FakeX11Display : public X11Display
 {
     Q_OBJECT
@@ -81,6 +82,14 @@ public:
     void sendToClient(quint32 window, quint32 messageType, const std::array<quint32, 5> &data) override
     {
         m_messages.append({window, messageType, data, true});
+    }
+    void replaceProperty(quint32 window, quint32 property, quint32 type, const QList<quint32> &words) override
+    {
+        QByteArray data(words.size() * 4, Qt::Uninitialized);
+        if (!words.isEmpty())
+            std::memcpy(data.data(), words.constData(), size_t(data.size()));
+        m_properties.insert({window, property}, X11Property{type, 32, data});
+        ++m_propertiesReplaced;
     }
     void watchRootProperties() override { m_watching = true; }
     void watchWindowProperties(const QList<quint32> &windows, bool watch) override
@@ -199,6 +208,8 @@ public:
     }
     [[nodiscard]] const QList<Message> &messages() const { return m_messages; }
     [[nodiscard]] bool isWatching() const { return m_watching; }
+    // How many properties replaceProperty() wrote.
+    [[nodiscard]] int propertiesReplaced() const { return m_propertiesReplaced; }
 
 private:
     bool m_connected = true;
@@ -212,5 +223,6 @@ private:
     QSet<quint32> m_watchedWindows;
     QHash<quint32, qint64> m_clientPids;
     int m_clientQueries = 0;
+    int m_propertiesReplaced = 0;
     QList<Message> m_messages;
 };
