@@ -9,8 +9,7 @@
 #include <cstring>
 
 // An X server in memory: atoms by name, properties per window, window states, the root's children, and a record of
-// the messages sent to the window manager and to clients, of the properties written and of the windows whose
-// properties are watched.
+// the messages sent to the window manager and to clients and of the windows whose properties are watched.
 class FakeX11Display : public X11Display
 {
     Q_OBJECT
@@ -65,7 +64,6 @@ public:
     }
     [[nodiscard]] QList<qint64> clientProcesses(const QList<quint32> &windows) override
     {
-        ++m_clientQueries;
         QList<qint64> out;
         for (const quint32 w : windows)
             out.append(m_connected ? m_clientPids.value(w, 0) : 0);
@@ -89,7 +87,6 @@ public:
         if (!words.isEmpty())
             std::memcpy(data.data(), words.constData(), size_t(data.size()));
         m_properties.insert({window, property}, X11Property{type, 32, data});
-        ++m_propertiesReplaced;
     }
     void watchRootProperties() override { m_watching = true; }
     void watchWindowProperties(const QList<quint32> &windows, bool watch) override
@@ -199,8 +196,6 @@ public:
     }
     // The window manager announces the new client list.
     void announceClients() { Q_EMIT rootPropertyChanged(atom("_NET_CLIENT_LIST")); }
-    void setClientPid(quint32 window, quint32 pid) { m_clientPids.insert(window, pid); }
-    [[nodiscard]] int clientQueries() const { return m_clientQueries; }
     void activate(quint32 window)
     {
         setWords(root, "_NET_ACTIVE_WINDOW", windowType, {window});
@@ -208,8 +203,6 @@ public:
     }
     [[nodiscard]] const QList<Message> &messages() const { return m_messages; }
     [[nodiscard]] bool isWatching() const { return m_watching; }
-    // How many properties replaceProperty() wrote.
-    [[nodiscard]] int propertiesReplaced() const { return m_propertiesReplaced; }
 
 private:
     bool m_connected = true;
@@ -222,7 +215,5 @@ private:
     QList<quint32> m_children;
     QSet<quint32> m_watchedWindows;
     QHash<quint32, qint64> m_clientPids;
-    int m_clientQueries = 0;
-    int m_propertiesReplaced = 0;
     QList<Message> m_messages;
 };
