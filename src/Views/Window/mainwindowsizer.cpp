@@ -43,11 +43,6 @@ MainWindowSizer::Placement MainWindowSizer::place(QSizeF content, QRect availabl
     return result;
 }
 
-QRect MainWindowSizer::contentGeometry(const Placement &placement, QMargins margins)
-{
-    return QRect(placement.framePosition + QPoint(margins.left(), margins.top()), placement.contentSize);
-}
-
 void MainWindowSizer::setWindow(SizingWindow *window)
 {
     m_window = window;
@@ -96,5 +91,5 @@ void MainWindowSizer::sizeToPreference()
     // so for good and, at every later showing, hands the window manager the content's place as the frame's: the
     // window would come back lower and to the right by the frame's extents each time it is shown again. Placed by
     // its content, it is mapped again exactly where it was, or where the user last moved it.
-    m_window->apply(contentGeometry(p, margins));
+    m_window->apply(QRect(p.framePosition + QPoint(margins.left(), margins.top()), p.contentSize));
 }

@@ -60,8 +60,6 @@ public:
     // The size capped so that the frame fits the available area; the frame keeps its top-left corner where it fits
     // and is pushed back inside the available area where it would not, so its bottom always stays on the screen.
     [[nodiscard]] static Placement place(QSizeF content, QRect available, QRect frame, QMargins margins);
-    // Where the content of that placement lies on the screen, inside the frame's margins.
-    [[nodiscard]] static QRect contentGeometry(const Placement &placement, QMargins margins);
 
     void setPreference(const Preference &p) { m_preference = p; }
     // The window arrived (or went: nullptr). Tries the first sizing.
