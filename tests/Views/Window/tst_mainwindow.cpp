@@ -33,6 +33,7 @@ private Q_SLOTS:
     void firstSizeIsTheSettledSize_data();
     void firstSizeIsTheSettledSize();
     void oneWindowShownAgain();
+    void shownAgainInsideTheScreen();
     void windowShownBeforeItsContent_data();
     void windowShownBeforeItsContent();
     void closedWindowQuitsAtOnce();
@@ -197,6 +198,26 @@ void TestMainWindow::oneWindowShownAgain()
     QCOMPARE(h.app->delegate().state.data(), h.fixture.state.get());
     QCOMPARE(h.fixture.state->mainWindow.data(), window);
     QTRY_VERIFY(h.controller());
+}
+
+// The screens changed while the window was closed, leaving its place mostly off the screen: shown again, it is
+// pulled back inside the available area, its size kept.
+void TestMainWindow::shownAgainInsideTheScreen()
+{
+    Harness h;
+    QQuickWindow *window = h.show();
+    QVERIFY(window);
+    QTRY_VERIFY(h.controller() && h.controller()->sizer().didApplyInitialSize());
+    const QSize size = window->size();
+    window->close();
+    QTRY_VERIFY(!window->isVisible());
+    const QRect available = window->screen()->availableGeometry();
+    window->setPosition(available.right() - 100, available.bottom() - 100);
+    QCOMPARE(h.show(), window);
+    QTRY_VERIFY(h.controller() && h.controller()->sizer().didApplyInitialSize());
+    QTRY_VERIFY2(available.contains(window->frameGeometry()),
+                 qPrintable(u"%1,%2"_qs.arg(window->frameGeometry().x()).arg(window->frameGeometry().y())));
+    QCOMPARE(window->size(), size);
 }
 
 void TestMainWindow::windowShownBeforeItsContent_data()
