@@ -96,7 +96,6 @@ class AppState : public QObject
     Q_PROPERTY(bool showHiddenApps READ showHiddenApps WRITE setShowHiddenApps NOTIFY showHiddenAppsChanged)
     Q_PROPERTY(bool hasPendingFocusApp READ hasPendingFocusApp NOTIFY pendingFocusAppChanged)
     Q_PROPERTY(bool hasBlockedPrompt READ hasBlockedPrompt NOTIFY blockedPromptChanged)
-    Q_PROPERTY(int graceOverrideCount READ graceOverrideCount NOTIFY graceOverridesChanged)
     Q_PROPERTY(QString selectedAppID READ selectedAppIDText NOTIFY selectedAppIDChanged)
     Q_PROPERTY(bool showSupervision READ showSupervision WRITE setShowSupervision NOTIFY showSupervisionChanged)
     Q_PROPERTY(bool showQuitConfirm READ showQuitConfirm WRITE setShowQuitConfirm NOTIFY showQuitConfirmChanged)
@@ -210,7 +209,6 @@ public:
     // --- Services owned for the whole run.
     [[nodiscard]] AppScanner &scanner() { return *m_scanner; }
     [[nodiscard]] const AppScanner &scanner() const { return *m_scanner; }
-    [[nodiscard]] FocusSessionStore &sessionStore() { return *m_sessionStore; }
     [[nodiscard]] StoreContainer &container() { return *m_container; }
     [[nodiscard]] AppLauncher &launcher() { return *m_launcher; }
     [[nodiscard]] AppSearchDeepLink &searchDeepLinks() { return m_deepLinks; }
@@ -260,7 +258,6 @@ public:
 
     [[nodiscard]] const QList<GraceOverride> &graceOverrides() const { return m_graceOverrides; }
     void setGraceOverrides(const QList<GraceOverride> &overrides);
-    [[nodiscard]] int graceOverrideCount() const { return int(m_graceOverrides.size()); }
 
     [[nodiscard]] const std::optional<QString> &selectedAppID() const { return m_selectedAppID; }
     void setSelectedAppID(const std::optional<QString> &bundleID);

@@ -47,10 +47,11 @@ void FloatingToastController::show(const QString &message)
     if (!m_panel && m_makePanel)
         m_panel = m_makePanel(*this);
 
-    // From any phase the window starts over from transparent, as a new message should, without leaving the screen.
+    // From any phase the window starts over from transparent, as a new message should, without leaving the screen;
+    // the phase first, so that the window's fade-in starts with the fade-in's duration.
+    setPhase(Phase::fadingIn);
     ++m_generation;
     Q_EMIT generationChanged();
-    setPhase(Phase::fadingIn);
     m_phaseTimer = m_timers.startAfter(fadeInDuration, [this] { setPhase(Phase::holding); });
     m_dismissTimer = m_timers.startAfter(holdDuration, [this] { dismiss(); });
 }

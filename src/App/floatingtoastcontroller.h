@@ -52,6 +52,7 @@ public:
     [[nodiscard]] Phase phase() const { return m_phase; }
     [[nodiscard]] bool isShown() const { return m_phase != Phase::hidden; }
     [[nodiscard]] double targetOpacity() const { return m_phase == Phase::fadingIn || m_phase == Phase::holding ? 1.0 : 0.0; }
+    // The fade the window runs now: the fade-in's while the message fades in or holds, else the fade-out's.
     [[nodiscard]] int fadeMilliseconds() const;
     [[nodiscard]] QRect frame() const { return m_frame; }
     // Raised by every show(): the window starts its fade-in from transparent.

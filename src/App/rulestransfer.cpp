@@ -36,12 +36,13 @@ QString toastText(SupervisionImportError error)
 
 } // namespace
 
-QString RulesTransfer::chosenPath(const QUrl &file, const QUrl &folder)
+QString RulesTransfer::chosenPath(const QUrl &file, const QUrl &folder, const QString &home)
 {
     if (file.isLocalFile())
         return QDir::cleanPath(file.toLocalFile());
     // Qt 6.4's own dialog: "<folder>/<typed>", which from the root folder starts with two slashes (read as a host).
-    if (!file.scheme().isEmpty())
+    // What is no valid host there (a typed "~/x.json") leaves a URL that has lost it: that names no file.
+    if (!file.scheme().isEmpty() || !file.isValid())
         return {};
     const QString authority = file.authority();
     const QString path = (authority.isEmpty() ? QString() : u"//"_s + authority) + file.path(QUrl::FullyDecoded);
@@ -54,6 +55,9 @@ QString RulesTransfer::chosenPath(const QUrl &file, const QUrl &folder)
         const QString prefix = shown.endsWith(u'/') ? shown : shown + u'/';
         if (path.startsWith(prefix)) {
             const QString typed = path.mid(prefix.size());
+            // Qt's dialog takes "~/" as a folder's name; a shell, and every other file dialog, as the home folder.
+            if (typed.startsWith(u"~/"_s))
+                return QDir::cleanPath((home.isEmpty() ? QDir::homePath() : home) + typed.mid(1));
             return QDir::cleanPath(QDir::isAbsolutePath(typed) ? typed : prefix + typed);
         }
     }

@@ -78,8 +78,9 @@ public:
                                               qsizetype groups);
     // The local file a dialog's answer names; empty when it names none. Qt's own dialog answers a typed name with the
     // folder it showed, a slash and the text as typed, without a scheme: a typed absolute path ("/A/B/x.json") is
-    // taken as it is, not inside that folder, and a relative one is taken from the folder.
-    [[nodiscard]] static QString chosenPath(const QUrl &file, const QUrl &folder);
+    // taken as it is, not inside that folder, a typed path from the home folder ("~/x.json") is taken from `home`
+    // (empty: the user's), and a relative one is taken from the folder.
+    [[nodiscard]] static QString chosenPath(const QUrl &file, const QUrl &folder, const QString &home = {});
     // What the toast says when the export could not be written there.
     [[nodiscard]] static QString exportFailedText(const QString &path);
     // The whole file when it is a regular file (after links) of at most maxFileSize that can be read.

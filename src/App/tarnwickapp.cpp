@@ -48,7 +48,6 @@ std::unique_ptr<QQuickWindow> TarnwickApp::makeWindow(QSize size)
 {
     auto window = std::make_unique<QQuickWindow>();
     window->setTitle(QStringLiteral("Tarnwick"));
-    window->setColor(QColor(247, 247, 247));
     window->setMinimumSize(QSize(694, 503));
     window->resize(size);
     return window;

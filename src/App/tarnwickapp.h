@@ -33,7 +33,7 @@ public:
                 std::function<void()> terminate, QObject *parent = nullptr);
     ~TarnwickApp() override;
 
-    // The launcher window, empty: its title, colour, smallest size and first size.
+    // The launcher window, empty: its title, smallest size and first size.
     [[nodiscard]] static std::unique_ptr<QQuickWindow> makeWindow(QSize size);
 
     [[nodiscard]] AppDelegate &delegate() { return m_delegate; }

@@ -59,6 +59,7 @@
 #include "workspaceterminator.h"
 #include "linux/x11composewarmup.h"
 #include "linux/x11floatingwindowsetup.h"
+#include "linux/x11ownwindowicons.h"
 #include "linux/x11startupnotification.h"
 #include "linux/x11windowlist.h"
 #include "linux/xcbdisplay.h"
@@ -83,6 +84,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string_view>
@@ -153,6 +155,15 @@ QStringList iconBaseFolders(const QProcessEnvironment &env)
     return folders;
 }
 
+// Whether one of Qt's windows of the program is that native window.
+bool isQtWindow(quint32 nativeWindow)
+{
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.cbegin(), windows.cend(), [nativeWindow](const QWindow *window) {
+        return window->handle() && window->winId() == WId(nativeWindow);
+    });
+}
+
 // `--screenshot` as the last argument names no file to write.
 bool screenshotLacksFile(int argc, char *argv[])
 {
@@ -210,6 +221,8 @@ void warmUpFontsOnWorker()
 std::unique_ptr<QQuickWindow> showEmptyWindow(const Preferences &preferences, bool forScreenshot)
 {
     std::unique_ptr<QQuickWindow> window = TarnwickApp::makeWindow(MainWindowSizer::firstWindowSize(preferences));
+    // Until its content comes, the window shows the grid's backdrop.
+    window->setColor(Theme::gridBackground());
     if (forScreenshot)
         FirstGridScreenshot::prepareWindow(*window);
     window->show();
@@ -610,6 +623,9 @@ int main(int argc, char *argv[])
     DesktopSeams desktop(clock, timing.timers);
     ProcessSeams processes(desktop, timing.timers, environment.env);
     AppSeams apps(processes, desktop.display, environment);
+    // The windows of the process that Qt does not make (the GTK file dialog) carry the program's icon too.
+    X11OwnWindowIcons ownWindowIcons(desktop.display, qint64(::getpid()), &isQtWindow,
+                                     [] { return X11OwnWindowIcons::iconWords(TarnwickApp::programIcon()); });
     // The engine was made first; it goes here, after what is declared below and before the seams above.
     const auto engineGoesHere = qScopeGuard([&madeEngine] { madeEngine.reset(); });
 

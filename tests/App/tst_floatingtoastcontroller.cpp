@@ -45,12 +45,13 @@ void TestFloatingToastController::phasesOfOneMessage_data()
     QTest::addColumn<int>("atMs");
     QTest::addColumn<Phase>("phase");
     QTest::addColumn<double>("opacity");
-    QTest::newRow("at the call: fading in") << 0 << Phase::fadingIn << 1.0;
-    QTest::newRow("fade-in done") << 160 << Phase::holding << 1.0;
-    QTest::newRow("just before the hold ends") << 1799 << Phase::holding << 1.0;
-    QTest::newRow("hold over: fading out") << 1800 << Phase::fadingOut << 0.0;
-    QTest::newRow("just before it is gone") << 2099 << Phase::fadingOut << 0.0;
-    QTest::newRow("gone after 2.1 s") << 2100 << Phase::hidden << 0.0;
+    QTest::addColumn<int>("fadeMs"); // the fade the window runs
+    QTest::newRow("at the call: fading in") << 0 << Phase::fadingIn << 1.0 << 160;
+    QTest::newRow("fade-in done") << 160 << Phase::holding << 1.0 << 160;
+    QTest::newRow("just before the hold ends") << 1799 << Phase::holding << 1.0 << 160;
+    QTest::newRow("hold over: fading out") << 1800 << Phase::fadingOut << 0.0 << 300;
+    QTest::newRow("just before it is gone") << 2099 << Phase::fadingOut << 0.0 << 300;
+    QTest::newRow("gone after 2.1 s") << 2100 << Phase::hidden << 0.0 << 300;
 }
 
 void TestFloatingToastController::phasesOfOneMessage()
@@ -58,11 +59,13 @@ void TestFloatingToastController::phasesOfOneMessage()
     QFETCH(int, atMs);
     QFETCH(Phase, phase);
     QFETCH(double, opacity);
+    QFETCH(int, fadeMs);
     Recording r;
     r.toast->show(u"「微信」已置入程序坞常驻"_qs);
     r.clock.advanceBy(std::chrono::milliseconds(atMs));
     QCOMPARE(r.toast->phase(), phase);
     QCOMPARE(r.toast->targetOpacity(), opacity);
+    QCOMPARE(r.toast->fadeMilliseconds(), fadeMs);
     QCOMPARE(r.toast->isShown(), phase != Phase::hidden);
     QCOMPARE(r.toast->message(), u"「微信」已置入程序坞常驻"_qs);
 }
@@ -82,9 +85,14 @@ void TestFloatingToastController::newerMessageKeepsItsOwnHold()
     QFETCH(int, secondAtMs);
     Recording r;
     QSignalSpy restarts(r.toast.get(), &FloatingToastController::generationChanged);
+    // The window restarts its fade-in at each new message: by then the fade it reads is the fade-in's.
+    QList<int> fadesAtRestart;
+    connect(r.toast.get(), &FloatingToastController::generationChanged, this,
+            [&] { fadesAtRestart.append(r.toast->fadeMilliseconds()); });
     r.toast->show(u"一"_qs);
     r.clock.advanceBy(std::chrono::milliseconds(secondAtMs));
     r.toast->show(u"二"_qs);
+    QCOMPARE(fadesAtRestart, QList<int>({160, 160}));
     QCOMPARE(r.toast->message(), u"二"_qs);
     QCOMPARE(r.toast->phase(), Phase::fadingIn);
     QCOMPARE(restarts.count(), 2);

@@ -207,6 +207,21 @@ void TestRulesTransfer::chosenPath_data()
     QTest::newRow("the folder shown without a scheme")
         << QUrl(u"/home/ann//tmp/x.json"_s) << QUrl(u"/home/ann"_s) << u"/tmp/x.json"_s;
     QTest::newRow("no folder known") << QUrl(u"/home/ann/x.json"_s) << QUrl() << u"/home/ann/x.json"_s;
+    // A typed "~/" is the home folder (here /home/ann), from any folder shown; only a leading "~/".
+    const QUrl documents = QUrl::fromLocalFile(u"/home/ann/文档"_s);
+    QTest::newRow("typed from the home folder") << QUrl(u"/home/ann/文档/~/x.json"_s) << documents
+                                                << u"/home/ann/x.json"_s;
+    QTest::newRow("typed from the home folder into a folder of it")
+        << QUrl(u"/srv/~/备份/../规则/x.json"_s) << QUrl::fromLocalFile(u"/srv"_s) << u"/home/ann/规则/x.json"_s;
+    // Qt cannot read "~" as the host its answer from the root folder seems to name.
+    QTest::newRow("typed from the home folder in the root folder: lost") << QUrl(u"//~/x.json"_s)
+                                                                         << QUrl::fromLocalFile(u"/"_s) << QString();
+    QTest::newRow("a name that starts with a tilde") << QUrl(u"/home/ann/文档/~x.json"_s) << documents
+                                                     << u"/home/ann/文档/~x.json"_s;
+    QTest::newRow("a tilde further in") << QUrl(u"/home/ann/文档/a/~/x.json"_s) << documents
+                                        << u"/home/ann/文档/a/~/x.json"_s;
+    QTest::newRow("a chosen folder named ~") << QUrl::fromLocalFile(u"/home/ann/文档/~/x.json"_s) << documents
+                                             << u"/home/ann/文档/~/x.json"_s;
     QTest::newRow("a relative answer names no file") << QUrl(u"x.json"_s) << home << QString();
     QTest::newRow("another scheme names no file") << QUrl(u"sftp://host/x.json"_s) << home << QString();
 }
@@ -216,7 +231,7 @@ void TestRulesTransfer::chosenPath()
     QFETCH(QUrl, file);
     QFETCH(QUrl, folder);
     QFETCH(QString, path);
-    QCOMPARE(RulesTransfer::chosenPath(file, folder), path);
+    QCOMPARE(RulesTransfer::chosenPath(file, folder, u"/home/ann"_s), path);
 }
 
 void TestRulesTransfer::dialogThatAskedIsNotAskedAgain_data()

@@ -2,19 +2,25 @@
 //   xsession shot <file.png>   writes the root window to a PNG
 //   xsession close             asks every top-level window that takes WM_DELETE_WINDOW to close, as a window
 //                              manager's close button does, and prints how many it asked
+//   xsession wm-close          asks the window manager to close every window it lists (_NET_CLIENT_LIST) that is
+//                              viewable and takes WM_DELETE_WINDOW (_NET_CLOSE_WINDOW, as its title bar's close
+//                              button would), and prints how many it asked
 //   xsession count             prints how many top-level windows that take WM_DELETE_WINDOW are on screen
 //   xsession active-pid        prints the _NET_WM_PID of the window manager's active window (0: none)
 //   xsession maps <seconds>    prints "<width>x<height>" for each top-level window mapped from now on, one line
-//                              each as it maps, for that many seconds (no window manager may reparent them)
+//                              each as it maps, for that many seconds; for a window manager's frame, the size of
+//                              the client window in it
 //   xsession startup <seconds> prints each startup notification message sent to the root window from now on, one
 //                              line each, for that many seconds
 //   xsession clients           prints a line for each window the window manager lists (_NET_CLIENT_LIST):
 //                              "<width>x<height> viewable=<0|1> desktop=<_NET_WM_DESKTOP> icons=<count of
-//                              _NET_WM_ICON images> <_NET_WM_STATE atoms...>"
+//                              _NET_WM_ICON images> at=<x>,<y> <_NET_WM_STATE atoms...>", where at= is the client
+//                              window's top-left corner on the screen (inside the window manager's frame)
 
 #include <QByteArray>
 #include <QList>
 #include <QImage>
+#include <QPoint>
 
 #include <xcb/xcb.h>
 
@@ -69,6 +75,38 @@ int activePid(xcb_connection_t *c, const xcb_screen_t *screen)
     return 0;
 }
 
+bool isViewable(xcb_connection_t *c, xcb_window_t window)
+{
+    xcb_get_window_attributes_reply_t *attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    return viewable;
+}
+
+bool takesDeleteWindow(xcb_connection_t *c, xcb_window_t window)
+{
+    const xcb_atom_t deleteWindow = atom(c, "WM_DELETE_WINDOW");
+    xcb_get_property_reply_t *prop = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, atom(c, "WM_PROTOCOLS"), XCB_ATOM_ATOM, 0, 32), nullptr);
+    bool takesDelete = false;
+    if (prop && prop->format == 32) {
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(prop));
+        for (int k = 0; k < xcb_get_property_value_length(prop) / 4; ++k)
+            takesDelete = takesDelete || atoms[k] == deleteWindow;
+    }
+    std::free(prop);
+    return takesDelete;
+}
+
+// A round trip before going: the server handles a client's requests in order, so its reply means the requests sent
+// before were delivered. A client that only flushes and disconnects loses them now and then: the server may drop
+// what it had not read yet when it sees the connection go.
+void roundTrip(xcb_connection_t *c)
+{
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 int closeAll(xcb_connection_t *c, const xcb_screen_t *screen, bool close)
 {
     const xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
@@ -79,22 +117,7 @@ int closeAll(xcb_connection_t *c, const xcb_screen_t *screen, bool close)
     const xcb_window_t *children = xcb_query_tree_children(tree);
     int closed = 0;
     for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-        xcb_get_window_attributes_reply_t *attributes =
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
-        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(attributes);
-        if (!viewable)
-            continue;
-        xcb_get_property_reply_t *prop = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, children[i], protocols, XCB_ATOM_ATOM, 0, 32), nullptr);
-        bool takesDelete = false;
-        if (prop && prop->format == 32) {
-            const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(prop));
-            for (int k = 0; k < xcb_get_property_value_length(prop) / 4; ++k)
-                takesDelete = takesDelete || atoms[k] == deleteWindow;
-        }
-        std::free(prop);
-        if (!takesDelete)
+        if (!isViewable(c, children[i]) || !takesDeleteWindow(c, children[i]))
             continue;
         ++closed;
         if (!close)
@@ -109,10 +132,7 @@ int closeAll(xcb_connection_t *c, const xcb_screen_t *screen, bool close)
         xcb_send_event(c, 0, children[i], XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
     }
     std::free(tree);
-    // A round trip before going: the server handles a client's requests in order, so its reply means the close
-    // requests were delivered. A client that only flushes and disconnects loses them now and then: the server may
-    // drop what it had not read yet when it sees the connection go.
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    roundTrip(c);
     std::printf("%d\n", closed);
     return 0;
 }
@@ -168,13 +188,36 @@ int watchStartup(xcb_connection_t *c, const xcb_screen_t *screen, int seconds)
     });
 }
 
+// The client window in a window manager's frame (the first window below it that names its class), or the window
+// itself when it is no frame.
+xcb_window_t clientIn(xcb_connection_t *c, xcb_window_t window, int depth = 0)
+{
+    xcb_get_property_reply_t *wmClass =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 1), nullptr);
+    const bool named = wmClass && wmClass->type != XCB_ATOM_NONE;
+    std::free(wmClass);
+    if (named || depth > 3)
+        return named ? window : xcb_window_t(XCB_WINDOW_NONE);
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+    xcb_window_t found = XCB_WINDOW_NONE;
+    if (tree) {
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && found == XCB_WINDOW_NONE; ++i)
+            found = clientIn(c, children[i], depth + 1);
+    }
+    std::free(tree);
+    return found;
+}
+
 int watchMaps(xcb_connection_t *c, const xcb_screen_t *screen, int seconds)
 {
     return watchRoot(c, screen, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, seconds, [c](const xcb_generic_event_t *event) {
         if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY)
             return;
         const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(event);
-        xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, map->window), nullptr);
+        const xcb_window_t client = clientIn(c, map->window);
+        xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(
+            c, xcb_get_geometry(c, client != XCB_WINDOW_NONE ? client : map->window), nullptr);
         if (geometry && !map->override_redirect)
             std::printf("%dx%d\n", int(geometry->width), int(geometry->height));
         std::free(geometry);
@@ -196,6 +239,41 @@ QList<uint32_t> cardinals(xcb_connection_t *c, xcb_window_t window, xcb_atom_t p
     return values;
 }
 
+// The window manager's close, for each window it lists: it asks the window in turn, as its title bar's button does.
+int wmCloseAll(xcb_connection_t *c, const xcb_screen_t *screen)
+{
+    const xcb_atom_t netClose = atom(c, "_NET_CLOSE_WINDOW");
+    int closed = 0;
+    for (const uint32_t window : cardinals(c, screen->root, atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW)) {
+        if (!isViewable(c, window) || !takesDeleteWindow(c, window))
+            continue;
+        ++closed;
+        xcb_client_message_event_t event = {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = netClose;
+        event.data.data32[0] = XCB_CURRENT_TIME;
+        event.data.data32[1] = 2; // from a pager or a task bar, on the user's behalf
+        xcb_send_event(c, 0, screen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&event));
+    }
+    roundTrip(c);
+    std::printf("%d\n", closed);
+    return 0;
+}
+
+// The client's top-left corner on the screen.
+QPoint originOf(xcb_connection_t *c, const xcb_screen_t *screen, xcb_window_t window)
+{
+    xcb_translate_coordinates_reply_t *reply =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, screen->root, 0, 0), nullptr);
+    const QPoint origin = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint();
+    std::free(reply);
+    return origin;
+}
+
 int listClients(xcb_connection_t *c, const xcb_screen_t *screen)
 {
     const QList<uint32_t> clients = cardinals(c, screen->root, atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
@@ -209,10 +287,12 @@ int listClients(xcb_connection_t *c, const xcb_screen_t *screen)
         int icons = 0;
         for (qsizetype i = 0; i + 1 < icon.size(); i += 2 + qsizetype(icon[i]) * icon[i + 1])
             ++icons;
-        std::printf("%dx%d viewable=%d desktop=%s icons=%d", geometry ? int(geometry->width) : 0,
+        const QPoint origin = originOf(c, screen, window);
+        std::printf("%dx%d viewable=%d desktop=%s icons=%d at=%d,%d", geometry ? int(geometry->width) : 0,
                     geometry ? int(geometry->height) : 0,
                     attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE ? 1 : 0,
-                    desktop.isEmpty() ? "none" : QByteArray::number(desktop.first()).constData(), icons);
+                    desktop.isEmpty() ? "none" : QByteArray::number(desktop.first()).constData(), icons,
+                    origin.x(), origin.y());
         for (const uint32_t state : cardinals(c, window, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM)) {
             xcb_get_atom_name_reply_t *name = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, state), nullptr);
             if (name)
@@ -231,11 +311,13 @@ int listClients(xcb_connection_t *c, const xcb_screen_t *screen)
 int main(int argc, char *argv[])
 {
     const QByteArray command = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    const bool bare = command == "close" || command == "count" || command == "active-pid" || command == "clients";
+    const bool bare = command == "close" || command == "wm-close" || command == "count" || command == "active-pid"
+        || command == "clients";
     const bool withArgument = command == "shot" || command == "maps" || command == "startup";
     if (!(withArgument && argc == 3) && !(bare && argc == 2)) {
-        std::fprintf(stderr, "usage: xsession shot <file.png> | xsession close | xsession count | xsession active-pid"
-                             " | xsession maps <seconds> | xsession startup <seconds> | xsession clients\n");
+        std::fprintf(stderr, "usage: xsession shot <file.png> | xsession close | xsession wm-close | xsession count"
+                             " | xsession active-pid | xsession maps <seconds> | xsession startup <seconds>"
+                             " | xsession clients\n");
         return 2;
     }
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
@@ -249,6 +331,7 @@ int main(int argc, char *argv[])
                        : command == "startup"    ? watchStartup(c, screen, std::atoi(argv[2]))
                        : command == "active-pid" ? activePid(c, screen)
                        : command == "clients"    ? listClients(c, screen)
+                       : command == "wm-close"   ? wmCloseAll(c, screen)
                                                  : closeAll(c, screen, command == "close");
     xcb_disconnect(c);
     return result;

@@ -30,7 +30,6 @@ public:
 
     [[nodiscard]] const QList<Post> &posts() const { return m_posts; }
     [[nodiscard]] QList<int> requestedOptions() const { return m_requested; }
-    void clearPosts() { m_posts.clear(); }
 
 private:
     NotificationAuthorization m_status = NotificationAuthorization::authorized;

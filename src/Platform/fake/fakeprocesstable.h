@@ -9,7 +9,6 @@ class FakeProcessTable : public ProcessTable
 {
 public:
     void addProcess(qint64 pid, const std::optional<QString> &executable);
-    void removeProcess(qint64 pid);
     void setUnreadable(bool unreadable) { m_unreadable = unreadable; } // the whole table fails to read
 
     [[nodiscard]] QList<qint64> allPIDs() const override;
@@ -20,6 +19,8 @@ public:
     void clearKilled() { m_killed.clear(); }
 
 private:
+    void removeProcess(qint64 pid);
+
     QList<qint64> m_order;
     QMap<qint64, std::optional<QString>> m_paths;
     QList<qint64> m_killed;

@@ -8,14 +8,8 @@ class FakeWindowList : public WindowList
 public:
     void setWindows(QList<WindowInfo> windows) { m_windows = std::move(windows); }
     void addWindow(const WindowInfo &w) { m_windows.append(w); }
-    [[nodiscard]] QList<WindowInfo> allWindows() const override
-    {
-        ++m_reads;
-        return m_windows;
-    }
-    [[nodiscard]] int readCount() const { return m_reads; }
+    [[nodiscard]] QList<WindowInfo> allWindows() const override { return m_windows; }
 
 private:
     QList<WindowInfo> m_windows;
-    mutable int m_reads = 0;
 };

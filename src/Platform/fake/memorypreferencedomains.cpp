@@ -17,7 +17,6 @@ void MemoryPreferenceDomains::setValue(const QString &domain, const QString &key
 
 bool MemoryPreferenceDomains::synchronize(const QString &domain)
 {
-    ++m_synchronizes;
     if (!m_synchronizeSucceeds)
         return false;
     for (auto it = m_unsynchronized.begin(); it != m_unsynchronized.end();) {

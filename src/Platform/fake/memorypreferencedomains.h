@@ -21,7 +21,6 @@ public:
     void setStoredValue(const QString &domain, const QString &key, const QVariant &value);
     [[nodiscard]] std::optional<QVariant> storedValue(const QString &domain, const QString &key) const;
     [[nodiscard]] int writeCount() const { return m_writes; }
-    [[nodiscard]] int synchronizeCount() const { return m_synchronizes; }
 
 private:
     using Key = QPair<QString, QString>;
@@ -29,5 +28,4 @@ private:
     QHash<Key, std::optional<QVariant>> m_unsynchronized; // none: removed
     bool m_synchronizeSucceeds = true;
     int m_writes = 0;
-    int m_synchronizes = 0;
 };

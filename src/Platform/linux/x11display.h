@@ -30,9 +30,9 @@ struct X11WindowState
     bool overrideRedirect = false; // a menu, tooltip or popup that no window manager handles
 };
 
-// The few requests to an X server that the window list and the activation watch need, batched so that the real
-// connection can send them all before it waits for the first answer. Main thread; owned by main.cpp (or a test).
-// The server hands the ids of destroyed windows to later clients: nothing learnt about a window outlives it.
+// The few requests to an X server that the window list, the activation watch and the own windows' icons need,
+// batched so that the real connection can send them all before it waits for the first answer. Main thread; owned by
+// main.cpp (or a test). The server hands the ids of destroyed windows to later clients: nothing learnt about a window outlives it.
 class X11Display : public QObject
 {
     Q_OBJECT
@@ -59,6 +59,8 @@ public:
     virtual void sendToWindowManager(quint32 window, quint32 messageType, const std::array<quint32, 5> &data) = 0;
     // A client message to the client that made `window` (ICCCM's WM_PROTOCOLS messages), past any window manager.
     virtual void sendToClient(quint32 window, quint32 messageType, const std::array<quint32, 5> &data) = 0;
+    // Replaces a window's property with 32-bit items of the given type.
+    virtual void replaceProperty(quint32 window, quint32 property, quint32 type, const QList<quint32> &words) = 0;
     // From now on, rootPropertyChanged comes for every property change of the root window.
     virtual void watchRootProperties() = 0;
     // From now on (`watch`) or no longer, windowPropertyChanged comes for the property changes of these windows;

@@ -254,6 +254,16 @@ void XcbDisplay::sendToClient(quint32 window, quint32 messageType, const std::ar
     xcb_flush(m_connection);
 }
 
+void XcbDisplay::replaceProperty(quint32 window, quint32 property, quint32 type, const QList<quint32> &words)
+{
+    if (!isConnected() || property == 0 || type == 0)
+        return;
+    // A window that is gone answers with an error, which the event reading drops.
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, property, type, 32, uint32_t(words.size()),
+                        words.constData());
+    xcb_flush(m_connection);
+}
+
 void XcbDisplay::watchRootProperties()
 {
     if (!isConnected())

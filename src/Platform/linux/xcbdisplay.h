@@ -32,6 +32,7 @@ public:
     [[nodiscard]] QList<qint64> clientProcesses(const QList<quint32> &windows) override;
     void sendToWindowManager(quint32 window, quint32 messageType, const std::array<quint32, 5> &data) override;
     void sendToClient(quint32 window, quint32 messageType, const std::array<quint32, 5> &data) override;
+    void replaceProperty(quint32 window, quint32 property, quint32 type, const QList<quint32> &words) override;
     void watchRootProperties() override;
     void watchWindowProperties(const QList<quint32> &windows, bool watch) override;
 

@@ -2,7 +2,6 @@
 
 #include "appinfo.h"
 #include "griddragreorder.h"
-#include "timerservice.h"
 
 #include <QList>
 #include <QObject>
@@ -26,8 +25,9 @@ struct GridDragCommit
 };
 
 // The reorder drag of one grid: which tile is dragged, where the pointer is and the order a drop would produce, plus
-// the working state of the grid's gesture code. Each grid makes its own and keeps it for its lifetime; main thread
-// only. Only the three published fields notify, and only on a real change.
+// the working state of the grid's gesture code (the pending edge flip and auto-scroll are the grids' own:
+// PagedEdgeFlip and VerticalAutoScroll). Each grid makes its own and keeps it for its lifetime; main thread only.
+// Only the three published fields notify, and only on a real change.
 class GridDragState : public QObject
 {
     Q_OBJECT
@@ -72,10 +72,6 @@ public:
     [[nodiscard]] const QStringList &baseOrder() const { return m_baseOrder; }
     [[nodiscard]] const QList<AppInfo> &renderedApps() const { return m_renderedApps; }
     void setRenderedApps(const QList<AppInfo> &apps) { m_renderedApps = apps; }
-    // The pending edge page flip (paged grid) or auto-scroll tick (vertical grid); a new handle replaces the old one.
-    [[nodiscard]] TimerHandle &edgeFlipWork() { return m_edgeFlipWork; }
-    [[nodiscard]] int edgeFlipDirection() const { return m_edgeFlipDirection; } // -1, 0 or +1
-    void setEdgeFlipDirection(int direction) { m_edgeFlipDirection = direction; }
     [[nodiscard]] bool isPanning() const { return m_isPanning; }
     void setPanning(bool panning) { m_isPanning = panning; }
     [[nodiscard]] double panStartOffsetX() const { return m_panStartOffsetX; }
@@ -95,8 +91,6 @@ private:
     std::optional<QStringList> m_previewOrder;
     QStringList m_baseOrder;
     QList<AppInfo> m_renderedApps;
-    TimerHandle m_edgeFlipWork;
-    int m_edgeFlipDirection = 0;
     bool m_isPanning = false;
     double m_panStartOffsetX = 0;
 };

@@ -70,14 +70,6 @@ void IconZoomWheelController::setHitArea(QQuickItem *item)
     Q_EMIT hitAreaChanged();
 }
 
-void IconZoomWheelController::setOverlayShown(bool shown)
-{
-    if (m_overlayShown == shown)
-        return;
-    m_overlayShown = shown;
-    Q_EMIT overlayShownChanged();
-}
-
 void IconZoomWheelController::zoomState(AppState &state)
 {
     QPointer<AppState> target(&state);

@@ -26,7 +26,6 @@ class IconZoomWheelController : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("made in C++ and handed to the main window")
     Q_PROPERTY(QQuickItem *hitArea READ hitArea WRITE setHitArea NOTIFY hitAreaChanged)
-    Q_PROPERTY(bool overlayShown READ overlayShown WRITE setOverlayShown NOTIFY overlayShownChanged)
     Q_PROPERTY(bool running READ isRunning NOTIFY runningChanged)
 public:
     static constexpr double notchStep = 0.05;
@@ -44,8 +43,7 @@ public:
     [[nodiscard]] QQuickItem *hitArea() const { return m_hitArea; }
     void setHitArea(QQuickItem *item);
     // Sheets and overlays are in-window popups: while one is shown, the grid beneath is not the zoom's.
-    [[nodiscard]] bool overlayShown() const { return m_overlayShown; }
-    void setOverlayShown(bool shown);
+    void setOverlayShown(bool shown) { m_overlayShown = shown; }
 
     // Called with each step; unset, handled events are still swallowed.
     std::function<void(double step)> onZoom;
@@ -65,7 +63,6 @@ public:
 
 Q_SIGNALS:
     void hitAreaChanged();
-    void overlayShownChanged();
     void runningChanged();
 
 private:

@@ -66,7 +66,6 @@ public:
     void setWindow(PageWindow *window) { m_window = window; }
     // Called once per settled snap: after the 0.6 s of an animated snap, at once for a jump or settleNow().
     void setOnSettle(std::function<void()> onSettle) { m_onSettle = std::move(onSettle); }
-    [[nodiscard]] bool isSettlePending() const { return m_settleWork.isActive(); }
 
     // Records the page size and count (at least one page) and keeps the current page, or the new last page.
     void updateLayout(double width, double gridHeight, int count);

@@ -56,8 +56,7 @@ void VerticalGridController::relayout()
     const bool reorder = m_host.searchText().isEmpty() && !m_host.showHiddenApps();
     const bool showAdd = m_host.isGroupSelected() && reorder;
     const GridLayoutGeometry g = VerticalGridLayout::geometry(m_width, scale, m_apps.count(), c);
-    const bool changed = ceiling != m_ceiling || scale != m_scale || !(g == m_geometry) || showAdd != m_showAddTile
-        || reorder != m_reorderEnabled;
+    const bool changed = ceiling != m_ceiling || scale != m_scale || !(g == m_geometry) || showAdd != m_showAddTile;
     m_ceiling = ceiling;
     m_scale = scale;
     m_geometry = g;

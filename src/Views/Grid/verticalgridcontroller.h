@@ -18,7 +18,6 @@ class VerticalGridController : public GridController
     QML_ELEMENT
     QML_UNCREATABLE("made in C++ and handed to the vertical grid")
     Q_PROPERTY(double contentHeight READ contentHeight NOTIFY layoutChanged)
-    Q_PROPERTY(bool reorderEnabled READ reorderEnabled NOTIFY layoutChanged)
 
     Q_PROPERTY(bool knobVisible READ knobVisible NOTIFY scrollbarChanged)
     Q_PROPERTY(double knobTop READ knobTop NOTIFY scrollbarChanged)
@@ -27,7 +26,6 @@ public:
     VerticalGridController(GridHost &host, TimerService &timers, QObject *parent = nullptr);
 
     [[nodiscard]] double contentHeight() const;
-    [[nodiscard]] bool reorderEnabled() const { return m_reorderEnabled; }
     [[nodiscard]] Q_INVOKABLE QPointF cellPosition(int index) const;
 
     [[nodiscard]] bool knobVisible() const { return m_knob.has_value(); }
@@ -72,7 +70,7 @@ private:
 
     VerticalAutoScroll m_autoScroll;
 
-    bool m_reorderEnabled = true;
+    bool m_reorderEnabled = true; // no search and not the hidden apps: a drag reorders
     ScrollBarMetrics m_metrics;
     double m_trackHeight = 0;
     std::optional<FlatScrollbarLayout::Knob> m_knob;

@@ -81,7 +81,6 @@ public:
 
     [[nodiscard]] const std::optional<QString> &draggingGroupID() const { return m_draggingGroupID; }
     [[nodiscard]] const std::optional<DropSlot> &dropSlot() const { return m_dropSlot; }
-    [[nodiscard]] std::optional<StoreID> renamingGroup() const { return m_renamingGroup; }
 
 Q_SIGNALS:
     void countChanged();

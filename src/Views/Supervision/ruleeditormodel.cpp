@@ -155,12 +155,6 @@ QString RuleEditorModel::selectedAppName() const
     return m_state.alias(*app).value_or(app->name);
 }
 
-QString RuleEditorModel::selectedAppBundleID() const
-{
-    const auto app = selectedApp();
-    return app ? app->bundleID : QString();
-}
-
 QString RuleEditorModel::selectedAppIcon() const
 {
     const auto app = selectedApp();

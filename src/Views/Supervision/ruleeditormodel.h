@@ -43,7 +43,6 @@ class RuleEditorModel : public QObject
     Q_PROPERTY(bool isValid READ isValid NOTIFY edited)
     Q_PROPERTY(bool hasSelectedApp READ hasSelectedApp NOTIFY edited)
     Q_PROPERTY(QString selectedAppName READ selectedAppName NOTIFY edited)
-    Q_PROPERTY(QString selectedAppBundleID READ selectedAppBundleID NOTIFY edited)
     Q_PROPERTY(QString selectedAppIcon READ selectedAppIcon NOTIFY edited)
     Q_PROPERTY(QVariantList groupChoices READ groupChoices NOTIFY edited)
     Q_PROPERTY(int groupIndex READ groupIndex NOTIFY edited)
@@ -94,7 +93,6 @@ public:
     [[nodiscard]] bool hasSelectedApp() const { return selectedApp().has_value(); }
     // Its alias, else its name; empty without one.
     [[nodiscard]] QString selectedAppName() const;
-    [[nodiscard]] QString selectedAppBundleID() const;
     // The image source of its icon; empty without one.
     [[nodiscard]] QString selectedAppIcon() const;
     // {"text", "value"} entries: "请选择分组" with "", then each group by sort order with its refID.

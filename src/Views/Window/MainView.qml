@@ -19,7 +19,7 @@ FocusScope {
     readonly property var shownWindow: Window.window
 
     implicitWidth: 1030
-    implicitHeight: 763
+    implicitHeight: 737
     focus: true
 
     Binding { target: root.controller.zoom; property: "hitArea"; value: gridArea; when: root.controller.zoom !== null }

@@ -45,8 +45,17 @@ Window {
         }
     }
 
-    NumberAnimation { id: fadeIn; target: content; property: "opacity"; from: 0; to: 1; duration: 160 }
-    NumberAnimation { id: fadeOut; target: content; property: "opacity"; to: 0; duration: 300 }
+    // Each starts in the phase it belongs to, with that phase's fade.
+    NumberAnimation {
+        id: fadeIn
+        target: content; property: "opacity"; from: 0; to: 1
+        duration: root.controller.fadeMilliseconds
+    }
+    NumberAnimation {
+        id: fadeOut
+        target: content; property: "opacity"; to: 0
+        duration: root.controller.fadeMilliseconds
+    }
 
     Connections {
         target: root.controller

@@ -250,14 +250,15 @@ QMargins MainViewController::QuickSizingWindow::frameMargins() const
     return window ? window->frameMargins() : QMargins();
 }
 
-void MainViewController::QuickSizingWindow::apply(QSize contentSize, QPoint framePosition)
+void MainViewController::QuickSizingWindow::apply(QRect content)
 {
     if (!window)
         return;
-    window->resize(contentSize);
     // A Wayland compositor places windows itself.
-    if (!QGuiApplication::platformName().startsWith(u"wayland"_qs))
-        window->setFramePosition(framePosition);
+    if (QGuiApplication::platformName().startsWith(u"wayland"_qs))
+        window->resize(content.size());
+    else
+        window->setGeometry(content);
 }
 
 MainViewFactory::MainViewFactory(MainViewController::Services services, QObject *parent)

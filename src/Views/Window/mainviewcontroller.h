@@ -124,7 +124,7 @@ private:
         std::optional<QRect> availableGeometry() const override;
         QRect frameGeometry() const override;
         QMargins frameMargins() const override;
-        void apply(QSize contentSize, QPoint framePosition) override;
+        void apply(QRect content) override;
     };
 
     void setCovered(bool covered);

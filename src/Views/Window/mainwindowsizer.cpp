@@ -85,7 +85,11 @@ void MainWindowSizer::sizeToPreference()
     const std::optional<QRect> available = m_window->availableGeometry();
     if (!available)
         return;
-    const Placement p = place(contentSize(m_preference, m_chromeHeight), *available, m_window->frameGeometry(),
-                              m_window->frameMargins());
-    m_window->apply(p.contentSize, p.framePosition);
+    const QMargins margins = m_window->frameMargins();
+    const Placement p = place(contentSize(m_preference, m_chromeHeight), *available, m_window->frameGeometry(), margins);
+    // The window is placed by its content, not by its frame. Qt's X11 side keeps a window once placed by its frame
+    // so for good and, at every later showing, hands the window manager the content's place as the frame's: the
+    // window would come back lower and to the right by the frame's extents each time it is shown again. Placed by
+    // its content, it is mapped again exactly where it was, or where the user last moved it.
+    m_window->apply(QRect(p.framePosition + QPoint(margins.left(), margins.top()), p.contentSize));
 }

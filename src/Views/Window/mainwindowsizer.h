@@ -22,7 +22,8 @@ public:
     [[nodiscard]] virtual std::optional<QRect> availableGeometry() const = 0;
     [[nodiscard]] virtual QRect frameGeometry() const = 0;
     [[nodiscard]] virtual QMargins frameMargins() const = 0;
-    virtual void apply(QSize contentSize, QPoint framePosition) = 0;
+    // The content's new size and place on the screen: the window manager's frame goes around it.
+    virtual void apply(QRect content) = 0;
 };
 
 // Sizes the main window to the preferred columns and rows: once when both the window and a grid-area height are
@@ -43,8 +44,11 @@ public:
     // The content size for a preference at icon scale 1, with `chrome` above and below the grid.
     [[nodiscard]] static QSizeF contentSize(const Preference &p, double chrome);
     // The window's size before its first showing, when no chrome can be measured yet: the stored columns and rows
-    // of the paged grid at icon scale 1 with `firstChrome`, whole pixels; 1030 x 763 with nothing stored.
-    static constexpr double firstChrome = 203;
+    // of the paged grid at icon scale 1 with `firstChrome`, whole pixels; 1030 x 737 with nothing stored.
+    // `firstChrome` is what the main view lays out around the grid area before the notification banner can show:
+    // the top bar, the tab strip and the footer with their spacing. The title bar is the window manager's, outside
+    // the content, so the first showing already has the size the first sizing settles on.
+    static constexpr double firstChrome = 177;
     [[nodiscard]] static QSize firstWindowSize(const Preferences &preferences);
 
     struct Placement

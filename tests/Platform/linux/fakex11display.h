@@ -64,7 +64,6 @@ public:
     }
     [[nodiscard]] QList<qint64> clientProcesses(const QList<quint32> &windows) override
     {
-        ++m_clientQueries;
         QList<qint64> out;
         for (const quint32 w : windows)
             out.append(m_connected ? m_clientPids.value(w, 0) : 0);
@@ -81,6 +80,13 @@ public:
     void sendToClient(quint32 window, quint32 messageType, const std::array<quint32, 5> &data) override
     {
         m_messages.append({window, messageType, data, true});
+    }
+    void replaceProperty(quint32 window, quint32 property, quint32 type, const QList<quint32> &words) override
+    {
+        QByteArray data(words.size() * 4, Qt::Uninitialized);
+        if (!words.isEmpty())
+            std::memcpy(data.data(), words.constData(), size_t(data.size()));
+        m_properties.insert({window, property}, X11Property{type, 32, data});
     }
     void watchRootProperties() override { m_watching = true; }
     void watchWindowProperties(const QList<quint32> &windows, bool watch) override
@@ -190,8 +196,6 @@ public:
     }
     // The window manager announces the new client list.
     void announceClients() { Q_EMIT rootPropertyChanged(atom("_NET_CLIENT_LIST")); }
-    void setClientPid(quint32 window, quint32 pid) { m_clientPids.insert(window, pid); }
-    [[nodiscard]] int clientQueries() const { return m_clientQueries; }
     void activate(quint32 window)
     {
         setWords(root, "_NET_ACTIVE_WINDOW", windowType, {window});
@@ -211,6 +215,5 @@ private:
     QList<quint32> m_children;
     QSet<quint32> m_watchedWindows;
     QHash<quint32, qint64> m_clientPids;
-    int m_clientQueries = 0;
     QList<Message> m_messages;
 };

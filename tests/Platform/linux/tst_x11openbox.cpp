@@ -1,5 +1,6 @@
 #include "linux/linuxappinstances.h"
 #include "linux/linuxworkspaceevents.h"
+#include "linux/x11ownwindowicons.h"
 #include "linux/x11windowlist.h"
 #include "linux/xcbdisplay.h"
 #include "fake/virtualclock.h"
@@ -17,8 +18,8 @@
 #include <xcb/xcb.h>
 
 // The real X side against a real window manager: a private Xvfb with openbox, small apps that the test starts (each
-// window's owner is the client the server names), read back through EWMH, iconified, activated, brought back and
-// asked to close.
+// window's owner is the client the server names) and windows the test makes itself, read back through EWMH,
+// iconified, activated, brought back and asked to close; the program's windows that Qt did not make given its icon.
 class TestX11Openbox : public QObject
 {
     Q_OBJECT
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void aWindowIdTheServerHandsOnGetsItsNewOwner();
     void closingGoesThroughTheWindowManager();
     void aWindowPutAwayIsToldOfWhenItComesBack();
+    void theProgramsWindowsQtDidNotMakeGetItsIcon();
 
 private:
     QProcess m_server;
@@ -335,6 +337,55 @@ void TestX11Openbox::aWindowPutAwayIsToldOfWhenItComesBack()
     QCOMPARE(shownAgain.size(), 2);
     clock.process->kill();
     QVERIFY(clock.process->waitForFinished(5000));
+}
+
+// A window of the program that Qt did not make (as GTK's file dialog) gets the program's icon once the window manager
+// lists it, in place of the default one openbox puts on a window that comes without; a window Qt made and another
+// process's window are left as they are.
+void TestX11Openbox::theProgramsWindowsQtDidNotMakeGetItsIcon()
+{
+    constexpr quint32 ownPid = 424501;
+    XcbDisplay display(m_display);
+    const QList<quint32> icon{2, 1, 0xff112233, 0x80ff0000};
+    const quint32 iconAtom = internAtom("_NET_WM_ICON");
+    const QList<quint32> qtsIcon{1, 1, 0xff00ff00};
+    const quint32 madeByQt = makeWindow(ownPid, 200, 100);
+    xcb_change_property(m_client, XCB_PROP_MODE_REPLACE, madeByQt, iconAtom, XCB_ATOM_CARDINAL, 32,
+                        uint32_t(qtsIcon.size()), qtsIcon.constData());
+    X11OwnWindowIcons icons(
+        display, ownPid, [&](quint32 window) { return window == madeByQt; }, [&] { return icon; });
+    const quint32 foreign = makeWindow(ownPid, 200, 100);
+    const quint32 another = makeWindow(424502, 200, 100);
+    xcb_flush(m_client);
+    const auto iconOf = [&](quint32 window) {
+        return display.properties({window}, iconAtom).value(0).value_or(X11Property()).words(XCB_ATOM_CARDINAL);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(iconOf(foreign), std::optional(icon), 10000);
+    X11WindowList list(&display);
+    QTRY_VERIFY_WITH_TIMEOUT(list.hasWindowsOf({424502}), 10000);
+    QTest::qWait(200);
+    QCOMPARE(iconOf(madeByQt), std::optional(qtsIcon));
+    QVERIFY(iconOf(another) != std::optional(icon));
+    // Shown again after a while away (a dialog hidden and opened again), it gets the program's icon again.
+    const auto listed = [&](quint32 window) {
+        return display.properties({display.rootWindow()}, internAtom("_NET_CLIENT_LIST"))
+            .value(0)
+            .value_or(X11Property())
+            .words(XCB_ATOM_WINDOW)
+            .value_or(QList<quint32>())
+            .contains(window);
+    };
+    xcb_unmap_window(m_client, foreign);
+    xcb_flush(m_client);
+    QTRY_VERIFY_WITH_TIMEOUT(!listed(foreign), 10000);
+    xcb_delete_property(m_client, foreign, iconAtom);
+    xcb_map_window(m_client, foreign);
+    xcb_flush(m_client);
+    QTRY_VERIFY_WITH_TIMEOUT(listed(foreign), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(iconOf(foreign), std::optional(icon), 10000);
+    for (const quint32 window : {madeByQt, foreign, another})
+        xcb_destroy_window(m_client, window);
+    xcb_flush(m_client);
 }
 
 QTEST_GUILESS_MAIN(TestX11Openbox)

@@ -235,11 +235,14 @@ private Q_SLOTS:
     // could not be; never nested inside the folder the dialog shows.
     void typedPathsInQtsOwnDialog_data()
     {
-        QTest::addColumn<QString>("typed"); // "@" stands for a temporary folder holding "there/" and the file "plain"
+        // "@" stands for a temporary folder in the home folder holding "there/" and the file "plain", "&" for its
+        // name there.
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written"); // relative to that folder; empty: nothing
         QTest::addColumn<QString>("toast");
         QTest::newRow("an absolute path into another folder") << u"@/there/abs.json"_s << u"there/abs.json"_s
                                                               << QString();
+        QTest::newRow("a path from the home folder") << u"~/&/there/abs.json"_s << u"there/abs.json"_s << QString();
         QTest::newRow("an absolute path into folders that are not there")
             << u"@/A/B/abs.json"_s << QString() << u"导出失败：无法写入「abs.json」"_s;
         QTest::newRow("an absolute path that cannot be written")
@@ -252,12 +255,13 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, written);
         QFETCH(QString, toast);
-        QTemporaryDir elsewhere;
+        QTemporaryDir elsewhere(QDir::home().filePath(u"elsewhere-XXXXXX"_s));
         QVERIFY(QDir(elsewhere.path()).mkpath(u"there"_s));
         QFile plain(elsewhere.filePath(u"plain"_s));
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
         typed.replace(u'@', elsewhere.path());
+        typed.replace(u'&', QFileInfo(elsewhere.path()).fileName());
         const QString start = RulesTransfer::startFolder().toLocalFile();
         const QStringList startBefore = QDir(start).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 

@@ -9,9 +9,12 @@
 #include "viewsetup.h"
 #include "viewtest.h"
 
+#include <QFile>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace AppLists;
@@ -27,7 +30,10 @@ private Q_SLOTS:
     void cleanup();
     void defaultSize_data();
     void defaultSize();
+    void firstSizeIsTheSettledSize_data();
+    void firstSizeIsTheSettledSize();
     void oneWindowShownAgain();
+    void shownAgainInsideTheScreen();
     void windowShownBeforeItsContent_data();
     void windowShownBeforeItsContent();
     void closedWindowQuitsAtOnce();
@@ -46,9 +52,12 @@ private:
         QSize firstSize;
         std::unique_ptr<TarnwickApp> app;
 
-        Harness()
+        // `prepare` fills the preferences before the state starts.
+        explicit Harness(const std::function<void(MemoryPreferences &)> &prepare = {})
         {
             ViewSetup::prepareEngine(engine, nullptr);
+            if (prepare)
+                prepare(fixture.preferences);
             AppState &state = fixture.start();
             app = std::make_unique<TarnwickApp>(state, engine, QUrl(u"qrc:/Tarnwick/Views/Window/MainWindowContent.qml"_qs),
                                                 MainWindowSizer::firstWindowSize(fixture.preferences),
@@ -106,10 +115,10 @@ void TestMainWindow::defaultSize_data()
     QTest::addColumn<QJsonValue>("rows");
     QTest::addColumn<QSize>("expected");
     const QJsonValue none(QJsonValue::Undefined);
-    QTest::newRow("nothing stored") << none << none << QSize(1030, 763);
-    QTest::newRow("12 by 8") << QJsonValue(12) << QJsonValue(8) << QSize(11 * 30 + 12 * 110 + 80, 7 * 20 + 8 * 114 + 247);
-    QTest::newRow("5 by 2") << QJsonValue(5) << QJsonValue(2) << QSize(4 * 30 + 5 * 110 + 80, 20 + 2 * 114 + 247);
-    QTest::newRow("out of range counts as 7 by 4") << QJsonValue(13) << QJsonValue(1) << QSize(1030, 763);
+    QTest::newRow("nothing stored") << none << none << QSize(1030, 737);
+    QTest::newRow("12 by 8") << QJsonValue(12) << QJsonValue(8) << QSize(11 * 30 + 12 * 110 + 80, 7 * 20 + 8 * 114 + 221);
+    QTest::newRow("5 by 2") << QJsonValue(5) << QJsonValue(2) << QSize(4 * 30 + 5 * 110 + 80, 20 + 2 * 114 + 221);
+    QTest::newRow("out of range counts as 7 by 4") << QJsonValue(13) << QJsonValue(1) << QSize(1030, 737);
 }
 
 void TestMainWindow::defaultSize()
@@ -128,12 +137,50 @@ void TestMainWindow::defaultSize()
     QCOMPARE(MainWindowSizer::firstWindowSize(preferences), expected);
 }
 
+void TestMainWindow::firstSizeIsTheSettledSize_data()
+{
+    QTest::addColumn<QJsonValue>("columns");
+    QTest::addColumn<QJsonValue>("rows");
+    const QJsonValue none(QJsonValue::Undefined);
+    QTest::newRow("nothing stored") << none << none;
+    QTest::newRow("5 by 3") << QJsonValue(5) << QJsonValue(3);
+    QTest::newRow("8 by 6") << QJsonValue(8) << QJsonValue(6);
+    QTest::newRow("6 by 5") << QJsonValue(6) << QJsonValue(5);
+}
+
+// The window is made at its first size before its content can be measured; the first sizing then measures the chrome
+// the real main view laid out around the grid area and sizes the window by it. The two agree: the window keeps the
+// size it was first shown at.
+void TestMainWindow::firstSizeIsTheSettledSize()
+{
+    QFETCH(QJsonValue, columns);
+    QFETCH(QJsonValue, rows);
+    Harness h([&](MemoryPreferences &preferences) {
+        if (!columns.isUndefined())
+            preferences.setValue(u"gridPreferredColumns"_qs, columns);
+        if (!rows.isUndefined())
+            preferences.setValue(u"gridPreferredRows"_qs, rows);
+    });
+    QQuickWindow *window = h.show();
+    QVERIFY2(window, qPrintable(h.app->windowError()));
+    QCOMPARE(h.firstSize, MainWindowSizer::firstWindowSize(h.fixture.preferences));
+    QTRY_VERIFY(h.controller() && h.controller()->sizer().didApplyInitialSize());
+    const AppState &state = *h.fixture.state;
+    const double chrome = h.controller()->sizer().chromeHeight();
+    const QSizeF settled = MainWindowSizer::contentSize(
+        {state.gridPreferredColumns(), state.gridPreferredRows(), state.layoutMode() == GridLayoutMode::Horizontal},
+        chrome);
+    QCOMPARE(QSizeF(h.firstSize), settled);
+    QTest::qWait(100);
+    QCOMPARE(window->size(), h.firstSize);
+}
+
 void TestMainWindow::oneWindowShownAgain()
 {
     Harness h;
     QQuickWindow *window = h.show();
     QVERIFY2(window, qPrintable(h.app->windowError()));
-    QCOMPARE(h.firstSize, QSize(1030, 763));
+    QCOMPARE(h.firstSize, QSize(1030, 737));
     QCOMPARE(h.app->delegate().state.data(), h.fixture.state.get());
     QCOMPARE(h.fixture.state->mainWindow.data(), window);
     const QPointer<MainViewController> firstContent = h.controller();
@@ -153,6 +200,26 @@ void TestMainWindow::oneWindowShownAgain()
     QTRY_VERIFY(h.controller());
 }
 
+// The screens changed while the window was closed, leaving its place mostly off the screen: shown again, it is
+// pulled back inside the available area, its size kept.
+void TestMainWindow::shownAgainInsideTheScreen()
+{
+    Harness h;
+    QQuickWindow *window = h.show();
+    QVERIFY(window);
+    QTRY_VERIFY(h.controller() && h.controller()->sizer().didApplyInitialSize());
+    const QSize size = window->size();
+    window->close();
+    QTRY_VERIFY(!window->isVisible());
+    const QRect available = window->screen()->availableGeometry();
+    window->setPosition(available.right() - 100, available.bottom() - 100);
+    QCOMPARE(h.show(), window);
+    QTRY_VERIFY(h.controller() && h.controller()->sizer().didApplyInitialSize());
+    QTRY_VERIFY2(available.contains(window->frameGeometry()),
+                 qPrintable(u"%1,%2"_qs.arg(window->frameGeometry().x()).arg(window->frameGeometry().y())));
+    QCOMPARE(window->size(), size);
+}
+
 void TestMainWindow::windowShownBeforeItsContent_data()
 {
     QTest::addColumn<bool>("closedMeanwhile");
@@ -168,9 +235,8 @@ void TestMainWindow::windowShownBeforeItsContent()
     std::unique_ptr<QQuickWindow> made = TarnwickApp::makeWindow(MainWindowSizer::firstWindowSize(h.fixture.preferences));
     QQuickWindow *window = made.get();
     QCOMPARE(window->title(), u"Tarnwick"_qs);
-    QCOMPARE(window->size(), QSize(1030, 763));
+    QCOMPARE(window->size(), QSize(1030, 737));
     QCOMPARE(window->minimumSize(), QSize(694, 503));
-    QCOMPARE(window->color(), QColor(247, 247, 247));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     h.app->adoptWindow(std::move(made));
@@ -195,15 +261,15 @@ void TestMainWindow::windowShownBeforeItsContent()
     }
     QVERIFY(window->isVisible());
     QVERIFY(h.app->content());
-    QCOMPARE(h.firstSize, QSize(1030, 763));
+    QCOMPARE(h.firstSize, QSize(1030, 737));
     QCOMPARE(h.app->delegate().state.data(), h.fixture.state.get());
     QCOMPARE(h.fixture.state->mainWindow.data(), window);
-    QTRY_VERIFY(h.controller());
-    // The content fills the window, and follows it.
+    QTRY_VERIFY(h.controller() && h.controller()->sizer().didApplyInitialSize());
+    // The content fills the window, and follows it (the sizer, done, leaves a size the user gives it alone).
     QCOMPARE(h.app->content()->size(), QSizeF(window->size()));
-    window->resize(1200, 820); // the window's sizer may fit it to the grid again
-    QTRY_COMPARE(h.app->content()->size(), QSizeF(window->size()));
-    QVERIFY(window->size() != QSize(1030, 763));
+    window->resize(1200, 820);
+    QTRY_COMPARE(window->size(), QSize(1200, 820));
+    QTRY_COMPARE(h.app->content()->size(), QSizeF(1200, 820));
 }
 
 void TestMainWindow::closedWindowQuitsAtOnce()
@@ -284,5 +350,22 @@ void TestMainWindow::gridFilledByTheFirstScan()
     window->grabWindow().save(m_shots->screenshotDir() + u"/first-scan.png"_qs);
 }
 
-QTEST_MAIN(TestMainWindow)
+// The offscreen platform's one screen is 800 x 600 unless a configuration names another: too small for the window's
+// sizes, which the sizer would cap. It gets a screen of 1920 x 1200 here.
+int main(int argc, char *argv[])
+{
+    QTemporaryDir folder;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        QFile config(folder.filePath(u"offscreen.json"_qs));
+        if (!config.open(QIODevice::WriteOnly))
+            return 1;
+        config.write(R"({"screens": [{"name": "large", "x": 0, "y": 0, "width": 1920, "height": 1200,
+                                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        config.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
+    }
+    QGuiApplication app(argc, argv);
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_mainwindow.moc"

@@ -21,16 +21,16 @@ class TestMainWindowRules : public QObject
         std::optional<QRect> available = QRect(0, 25, 1920, 1055);
         QRect frame = QRect(100, 100, 800, 600);
         QMargins margins = QMargins(2, 30, 2, 2);
-        QList<MainWindowSizer::Placement> applied;
+        QList<QRect> applied; // the content's size and place on the screen, each time
 
         std::optional<QRect> availableGeometry() const override { return available; }
         QRect frameGeometry() const override { return frame; }
         QMargins frameMargins() const override { return margins; }
-        void apply(QSize content, QPoint framePosition) override
+        void apply(QRect content) override
         {
-            applied.append({content, framePosition});
+            applied.append(content);
             height = content.height();
-            frame = QRect(framePosition, content.grownBy(margins));
+            frame = content.marginsAdded(margins);
         }
     };
 
@@ -124,10 +124,9 @@ private Q_SLOTS:
         sizer.setWindow(&window);
         sizer.gridAreaHeightChanged(window.height - 160, window.height); // chrome 160
         QCOMPARE(window.applied.size(), 1);
-        const MainWindowSizer::Placement placed = window.applied.first();
-        QCOMPARE(placed.contentSize, content);
-        QCOMPARE(placed.framePosition.y(), available.y());
-        const QRect shownContent(placed.framePosition + QPoint(margins.left(), margins.top()), placed.contentSize);
+        const QRect shownContent = window.applied.first();
+        QCOMPARE(shownContent.size(), content);
+        QCOMPARE(window.frame.y(), available.y());
         QCOMPARE(shownContent.bottom(), available.bottom() - margins.bottom());
         QVERIFY(available.contains(window.frame));
     }
@@ -153,7 +152,7 @@ private Q_SLOTS:
         QVERIFY(sizer.didApplyInitialSize());
         QCOMPARE(sizer.chromeHeight(), 180.0);
         QCOMPARE(window.applied.size(), 1);
-        QCOMPARE(window.applied.first().contentSize, QSize(1030, 180 + 560));
+        QCOMPARE(window.applied.first().size(), QSize(1030, 180 + 560));
 
         // Later reports size nothing again by themselves.
         sizer.gridAreaHeightChanged(500, window.height);
@@ -175,13 +174,43 @@ private Q_SLOTS:
         sizer.setPreference({7, 4, false});
         sizer.refit();
         QCOMPARE(sizer.chromeHeight(), 240.0);
-        QCOMPARE(window.applied.last().contentSize, QSize(1030, 240 + 576));
+        QCOMPARE(window.applied.last().size(), QSize(1030, 240 + 576));
         // A grid-area height not below the content keeps the last chrome.
         sizer.gridAreaHeightChanged(window.height + 10, window.height);
         sizer.setPreference({5, 2, true});
         sizer.refit();
         QCOMPARE(sizer.chromeHeight(), 240.0);
-        QCOMPARE(window.applied.last().contentSize, QSize(750, 240 + 292));
+        QCOMPARE(window.applied.last().size(), QSize(750, 240 + 292));
+    }
+
+    // The window is placed by its content, inside the frame's margins: the frame's top-left stays where it was at
+    // the first sizing and at a refit to another size, under a title bar of any height, and without a frame.
+    void sizeChangesKeepTheFrameTopLeft_data()
+    {
+        QTest::addColumn<QMargins>("margins");
+        QTest::newRow("openbox's frame") << QMargins(1, 20, 1, 5);
+        QTest::newRow("a frame of 5 with a title bar of 24") << QMargins(5, 29, 5, 5);
+        QTest::newRow("no frame") << QMargins();
+    }
+    void sizeChangesKeepTheFrameTopLeft()
+    {
+        QFETCH(QMargins, margins);
+        FakeWindow window;
+        window.margins = margins;
+        window.frame = QRect(200, 150, 800, 600);
+        window.height = 600 - margins.top() - margins.bottom();
+        MainWindowSizer sizer;
+        sizer.setWindow(&window);
+        sizer.gridAreaHeightChanged(window.height - 177, window.height);
+        sizer.setPreference({5, 2, true});
+        sizer.refit();
+        sizer.setPreference({8, 5, false});
+        sizer.refit();
+        QCOMPARE(window.applied.size(), 3);
+        for (const QRect &content : std::as_const(window.applied))
+            QCOMPARE(content.topLeft(), QPoint(200 + margins.left(), 150 + margins.top()));
+        QCOMPARE(window.applied.at(1).size(), QSize(750, 177 + 44 + 228 + 20));
+        QCOMPARE(window.frame.topLeft(), QPoint(200, 150));
     }
 
     void noScreenSizesNothing()

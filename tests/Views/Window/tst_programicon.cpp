@@ -1,4 +1,5 @@
 #include "jsonfilepreferences.h"
+#include "linux/x11ownwindowicons.h"
 #include "mainwindowsizer.h"
 #include "tarnwickapp.h"
 #include "viewtest.h"
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void iconAtEverySize_data();
     void iconAtEverySize();
     void onTheWindows();
+    void forWindowsQtDidNotMake();
 };
 
 namespace {
@@ -48,28 +50,33 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
     return a;
 }
 
-// The images in a _NET_WM_ICON property: width, height, then that many ARGB words, again and again.
+// The images in _NET_WM_ICON's items: width, height, then that many ARGB words, again and again.
+QList<QImage> iconImages(const quint32 *words, int count)
+{
+    QList<QImage> images;
+    for (int i = 0; i + 2 <= count;) {
+        const int w = int(words[i]);
+        const int h = int(words[i + 1]);
+        i += 2;
+        if (w <= 0 || h <= 0 || i + w * h > count)
+            break;
+        QImage image(w, h, QImage::Format_ARGB32);
+        for (int p = 0; p < w * h; ++p)
+            image.setPixel(p % w, p / w, words[i + p]);
+        images.append(image);
+        i += w * h;
+    }
+    return images;
+}
+
 QList<QImage> netWmIcons(xcb_connection_t *c, xcb_window_t window)
 {
     xcb_get_property_reply_t *reply = xcb_get_property_reply(
         c, xcb_get_property(c, 0, window, atom(c, "_NET_WM_ICON"), XCB_ATOM_CARDINAL, 0, 1 << 22), nullptr);
     QList<QImage> images;
-    if (reply && reply->format == 32) {
-        const auto *words = static_cast<const quint32 *>(xcb_get_property_value(reply));
-        const int count = xcb_get_property_value_length(reply) / 4;
-        for (int i = 0; i + 2 <= count;) {
-            const int w = int(words[i]);
-            const int h = int(words[i + 1]);
-            i += 2;
-            if (w <= 0 || h <= 0 || i + w * h > count)
-                break;
-            QImage image(w, h, QImage::Format_ARGB32);
-            for (int p = 0; p < w * h; ++p)
-                image.setPixel(p % w, p / w, words[i + p]);
-            images.append(image);
-            i += w * h;
-        }
-    }
+    if (reply && reply->format == 32)
+        images = iconImages(static_cast<const quint32 *>(xcb_get_property_value(reply)),
+                            xcb_get_property_value_length(reply) / 4);
     std::free(reply);
     return images;
 }
@@ -128,6 +135,32 @@ void TestProgramIcon::onTheWindows()
         if (window == launcher.get())
             images.constLast().save(shots.screenshotDir() + u"/net-wm-icon-largest.png"_qs);
     }
+}
+
+// What the program puts on the windows of its process that Qt does not make (the GTK file dialog): the program's
+// icon at the sizes task lists and switchers pick from, on X11 the very images Qt gives its own windows.
+void TestProgramIcon::forWindowsQtDidNotMake()
+{
+    const QList<quint32> words = X11OwnWindowIcons::iconWords(TarnwickApp::programIcon());
+    const QList<QImage> images = iconImages(words.constData(), int(words.size()));
+    QList<int> sides;
+    for (const QImage &image : images) {
+        QCOMPARE(image.width(), image.height());
+        sides.append(image.width());
+        verifyLooksLikeTheProgram(image, u"%1 px"_qs.arg(image.width()));
+    }
+    for (int side : {16, 32, 64, 128})
+        QVERIFY2(sides.contains(side), qPrintable(u"no %1 px icon among %2"_qs.arg(side).arg(sides.size())));
+    if (QGuiApplication::platformName() != u"xcb"_qs)
+        return;
+    QGuiApplication::setWindowIcon(TarnwickApp::programIcon());
+    QQuickWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    xcb_connection_t *c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    QList<QImage> qts;
+    QTRY_VERIFY(!(qts = netWmIcons(c, xcb_window_t(window.winId()))).isEmpty());
+    QCOMPARE(images, qts);
 }
 
 QTEST_MAIN(TestProgramIcon)
