@@ -360,13 +360,6 @@ void TestX11Openbox::theProgramsWindowsQtDidNotMakeGetItsIcon()
     const auto iconOf = [&](quint32 window) {
         return display.properties({window}, iconAtom).value(0).value_or(X11Property()).words(XCB_ATOM_CARDINAL);
     };
-    QTRY_COMPARE_WITH_TIMEOUT(iconOf(foreign), std::optional(icon), 10000);
-    X11WindowList list(&display);
-    QTRY_VERIFY_WITH_TIMEOUT(list.hasWindowsOf({424502}), 10000);
-    QTest::qWait(200);
-    QCOMPARE(iconOf(madeByQt), std::optional(qtsIcon));
-    QVERIFY(iconOf(another) != std::optional(icon));
-    // Shown again after a while away (a dialog hidden and opened again), it gets the program's icon again.
     const auto listed = [&](quint32 window) {
         return display.properties({display.rootWindow()}, internAtom("_NET_CLIENT_LIST"))
             .value(0)
@@ -375,6 +368,12 @@ void TestX11Openbox::theProgramsWindowsQtDidNotMakeGetItsIcon()
             .value_or(QList<quint32>())
             .contains(window);
     };
+    QTRY_COMPARE_WITH_TIMEOUT(iconOf(foreign), std::optional(icon), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(listed(another), 10000);
+    QTest::qWait(200);
+    QCOMPARE(iconOf(madeByQt), std::optional(qtsIcon));
+    QVERIFY(iconOf(another) != std::optional(icon));
+    // Shown again after a while away (a dialog hidden and opened again), it gets the program's icon again.
     xcb_unmap_window(m_client, foreign);
     xcb_flush(m_client);
     QTRY_VERIFY_WITH_TIMEOUT(!listed(foreign), 10000);
