@@ -850,8 +850,10 @@ void TestAppStateSupervision::aClockSetGrantsNoMoreAndBlocksNoLess()
         return rule->pausedUntil();
     };
     const auto shown = [&]() -> std::optional<Instant> {
-        if (kind == u"override" || kind == u"pause")
-            return state.graceOverrides().isEmpty() ? std::nullopt : std::optional(state.graceOverrides().first().until);
+        if (kind == u"override" || kind == u"pause") {
+            const auto &graces = state.graceOverrides();
+            return graces.isEmpty() ? std::nullopt : std::optional(graces.first().until);
+        }
         if (kind == u"session") {
             const auto &sessions = state.sessionManager().sessions();
             return sessions.isEmpty() ? std::nullopt : std::optional(sessions.first().deadline);

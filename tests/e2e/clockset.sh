@@ -153,8 +153,11 @@ set_clock 17:19:40
 "$xsession" shot "$shots/after-the-set.png"
 if wait_for 75 gone "$session_app"; then
     took=$(elapsed_s "$started_ms" "$(now_ms)")
-    if ((${took%.*} < 63)); then pass "(e) the session's app was quit at $(shifted_now), ${took} s after the start"
-    else fail "(e) the session's app was quit ${took} s after the start, not a minute"; fi
+    if ((${took%.*} >= 59 && ${took%.*} < 63)); then
+        pass "(e) the session's app was quit at $(shifted_now), ${took} s after the start"
+    else
+        fail "(e) the session's app was quit ${took} s after the start, not a minute"
+    fi
 else
     fail "(e) the session's app still runs at $(shifted_now), past its minute"
     kill -KILL "$session_app"
