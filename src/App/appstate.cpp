@@ -95,6 +95,7 @@ AppState::CreateResult AppState::create(Seams seams, std::unique_ptr<StoreContai
     s.makeLauncher();
     s.readGridPreferences();
     s.followScannedApps();
+    s.moveEndsOnClockSets();
     s.startSessionManager();
     s.askNotificationPermissionSoon();
     s.m_scanner->start();
@@ -182,6 +183,19 @@ void AppState::followScannedApps()
             },
             Qt::QueuedConnection);
         weak->announceChange();
+    });
+}
+
+// Before any other watcher of clock sets is made: the session manager, the quit-plan scheduler and both guards
+// evaluate the blocked set when they hear of a set (the manager through the block after an expired session), and
+// must find the ends already moved, else a block whose end a set forward skipped would be deleted as over, and an
+// override a set back lengthened would still lift a window.
+void AppState::moveEndsOnClockSets()
+{
+    QPointer<AppState> weak(this);
+    m_clockSetMoveWatch = m_seams.timers.watchClockSet([weak](Instant before) {
+        if (weak)
+            weak->moveEndsForClockSet(before);
     });
 }
 
@@ -320,7 +334,8 @@ void AppState::followWakeAndClockSets()
             Qt::QueuedConnection);
     });
     // A set of the clock is handled as a wake, in both directions: the instants the rules call for are those of the
-    // new time. At once, so that the timers of the old time are replaced before they fire.
+    // new time. At once, so that the timers of the old time are replaced before they fire; last, once the ends
+    // have moved (moveEndsOnClockSets) and the sessions have caught up.
     m_clockSetWatch = m_seams.timers.watchClockSet([weak](Instant) {
         if (weak)
             weak->systemDidWake();

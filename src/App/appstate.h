@@ -444,6 +444,9 @@ private:
     void expiryBlock(const QString &bundleID, int minutes); // the session manager's onExpiryBlock
     void applicationDidBecomeActive();                      // the activity hook
     void systemDidWake();                                   // the wake hook
+    // A set of the clock from `before`: the grants and blocks kept as instants move so that the set gives no more
+    // time than was granted and takes none of a block.
+    void moveEndsForClockSet(Instant before);
 
     // --- Start-up steps, in the order create() runs them, and helpers (appstate.cpp).
     void makeScanner();
@@ -452,6 +455,7 @@ private:
     void makeLauncher();
     void readGridPreferences();
     void followScannedApps();
+    void moveEndsOnClockSets();
     void startSessionManager();
     void askNotificationPermissionSoon();
     void readSortMeta();
@@ -511,7 +515,8 @@ private:
     TimerHandle m_graceWarnTimer;
     TimerHandle m_blockBoundaryTimer;
     TimerHandle m_blockWarnTimer;
-    TimerHandle m_clockSetWatch;
+    TimerHandle m_clockSetMoveWatch; // heard first of every watcher
+    TimerHandle m_clockSetWatch;     // heard last
     // The overrides (app and end) that a warning has named, among those still listed.
     SupervisionTiming::NamedEnds m_warnedOverrideEnds;
     TimerHandle m_missingAppsTimer;

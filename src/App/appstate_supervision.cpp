@@ -6,6 +6,7 @@
 #include "appscanner.h"
 #include "blockevaluation.h"
 #include "clock.h"
+#include "clockset.h"
 #include "embeddedapp.h"
 #include "embeddedappguard.h"
 #include "focussessionmanager.h"
@@ -30,6 +31,19 @@
 namespace {
 
 const QString guideStampKey = QStringLiteral("notificationGuideShownInstallStamp");
+
+// Moves every end of the map as a set of the clock from `before` to `after` moves an end of that kind; true when
+// one moved.
+bool moveEnds(QHash<QString, Instant> &ends, ClockSet::EndKind kind, Instant before, Instant after)
+{
+    bool moved = false;
+    for (Instant &end : ends) {
+        const Instant to = ClockSet::movedEnd(end, kind, before, after);
+        moved = moved || to != end;
+        end = to;
+    }
+    return moved;
+}
 
 } // namespace
 
@@ -308,6 +322,50 @@ void AppState::systemDidWake()
 {
     graceExpired();
     refreshSupervisionStatus();
+}
+
+// Overrides and sessions are grants, ad-hoc blocks and loans are blocks (a loan pushes a block's end back). The
+// windows of rules and plans, one-off days and pauses are times of the wall clock and stay where they are. An
+// override that had ended before the set ends now at the latest, and stays listed until graceExpired() quits its app
+// as at any override's end (the wake that every set also is, heard last).
+void AppState::moveEndsForClockSet(Instant before)
+{
+    const Instant now = m_seams.clock.now();
+    using ClockSet::EndKind;
+
+    QHash<QString, Instant> overrides = blockOverrideMap();
+    if (moveEnds(overrides, EndKind::grant, before, now))
+        persistBlockOverrides(overrides);
+    QHash<QString, Instant> loans = pausedLoanMap();
+    if (moveEnds(loans, EndKind::block, before, now))
+        persistPausedLoans(loans);
+    StoreContext &context = m_container->mainContext();
+    bool blocksMoved = false;
+    for (AdHocBlock *block : context.fetch<AdHocBlock>()) {
+        const Instant until = ClockSet::movedEnd(block->until(), EndKind::block, before, now);
+        if (until != block->until()) {
+            block->setUntil(until);
+            blocksMoved = true;
+        }
+    }
+    if (blocksMoved)
+        std::ignore = context.save(); // a failed save keeps the moved ends pending for the next one
+
+    QList<GraceOverride> graces = m_graceOverrides;
+    for (GraceOverride &grace : graces)
+        grace.until = ClockSet::movedEnd(grace.until, EndKind::grant, before, now);
+    // The warnings already given go with the ends they named.
+    SupervisionTiming::NamedEnds warned;
+    for (const auto &[bundleID, until] : m_warnedOverrideEnds)
+        warned.insert({bundleID, ClockSet::movedEnd(until, EndKind::grant, before, now)});
+    m_warnedOverrideEnds = std::move(warned);
+    setGraceOverrides(graces);
+    scheduleGraceExpiry();
+
+    if (m_blockedPrompt) {
+        const QString &bundleID = m_blockedPrompt->app.bundleID;
+        setBlockedPrompt(BlockedPromptInfo{m_blockedPrompt->app, blockedEndTime(bundleID, now)});
+    }
 }
 
 void AppState::showNotificationGuideOnceIfNewInstall()

@@ -487,37 +487,13 @@ bool isBusy(int rc)
 
 } // namespace
 
-QString SqliteStore::lockFilePath(const QString &path)
-{
-    // One store file may have several names: a link to it from another data folder, a link to its folder. The lock
-    // goes with the file itself, so that every name of it finds the same lock: the links are followed (also to a
-    // file that is not there yet), and the folder it lies in is named without links.
-    QString file = QFileInfo(path).absoluteFilePath();
-    // The kernel gives up after 40 links in a row; so does this.
-    for (int hops = 0; hops < 40; ++hops) {
-        const QString target = QFileInfo(file).symLinkTarget();
-        if (target.isEmpty())
-            break;
-        file = target;
-    }
-    const QFileInfo info(file);
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return (folder.isEmpty() ? file : folder + u'/' + info.fileName()) + u"-lock"_qs;
-}
-
 std::unique_ptr<SqliteStore> SqliteStore::open(const QString &path, StoreFileAccess access, StoreOpenError *error)
 {
     std::unique_ptr<SqliteStore> store(new SqliteStore);
     const QByteArray file = path.isEmpty() ? QByteArray(":memory:") : QFile::encodeName(path);
     if (!path.isEmpty()) {
-        if (const auto failure = store->lock(path)) {
+        if (const auto failure = store->holdFile(file, access)) {
             *error = *failure;
-            return nullptr;
-        }
-        struct stat info{};
-        if (::stat(file.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0
-            && info.st_size < smallestDatabase) {
-            *error = StoreOpenError::notAStore;
             return nullptr;
         }
     }
@@ -544,25 +520,45 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const QString &path, StoreFileAcc
     return store;
 }
 
-// A second store on one file would hand out the same record numbers as the first and fail every save. The lock
-// lives on a file of its own: a descriptor opened and closed on the database file itself would drop the locks
-// SQLite holds on it. flock() locks belong to the open file, so two stores in one process exclude each other too,
-// and the kernel releases the lock when the process ends however it ends.
-std::optional<StoreOpenError> SqliteStore::lock(const QString &path)
+// A second store on one file would hand out the same record numbers as the first, and each would write over the
+// other's rows. The lock is taken on the store file itself, whatever name reaches it (a symbolic link, a hard link
+// in another folder), and the program makes no file of its own for it: one descriptor of the file, opened before
+// SQLite opens it (and making the file when there is none), holds an flock() for the store's whole life. flock()
+// locks belong to the open file, so two stores in one process exclude each other too, and the kernel releases the
+// lock when the process ends however it ends. The descriptor is closed only after the connection: closing any
+// descriptor of the file drops the POSIX locks SQLite holds on it.
+//
+// The descriptor is opened without waiting (a FIFO or a device in the store's place cannot hold the start) and
+// looked at before anything else: what is no regular file is refused before it is locked or anything is made.
+std::optional<StoreOpenError> SqliteStore::holdFile(const QByteArray &file, StoreFileAccess access)
 {
-    const QByteArray name = QFile::encodeName(lockFilePath(path));
-    m_lockFile = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (m_lockFile < 0 && (errno == EROFS || errno == EACCES || errno == EPERM))
-        m_lockFile = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (m_lockFile < 0)
-        return errno == EROFS || errno == EACCES || errno == EPERM ? StoreOpenError::readOnly
-                                                                   : StoreOpenError::cannotOpen;
+    const auto noWrite = [](int e) { return e == EROFS || e == EACCES || e == EPERM; };
+    constexpr int common = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    int writeError = 0;
+    if (access == StoreFileAccess::readWrite) {
+        m_file = ::open(file.constData(), O_RDWR | O_CREAT | common, 0644);
+        writeError = m_file < 0 ? errno : 0;
+    }
+    // A file that can only be read is still locked, so that the reason given is that it cannot be written.
+    if (m_file < 0 && (access == StoreFileAccess::readOnly || noWrite(writeError)))
+        m_file = ::open(file.constData(), O_RDONLY | common);
+    if (m_file < 0)
+        return noWrite(writeError) || noWrite(errno) ? StoreOpenError::readOnly : StoreOpenError::cannotOpen;
+
+    struct stat info{};
+    if (::fstat(m_file, &info) != 0)
+        return StoreOpenError::cannotOpen;
+    if (!S_ISREG(info.st_mode))
+        return StoreOpenError::notAStore;
     int rc;
     do {
-        rc = ::flock(m_lockFile, LOCK_EX | LOCK_NB);
+        rc = ::flock(m_file, LOCK_EX | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0)
         return errno == EWOULDBLOCK ? StoreOpenError::inUse : StoreOpenError::cannotOpen;
+    // SQLite would take a file too short for its first page for an empty database and write over it.
+    if (info.st_size > 0 && info.st_size < smallestDatabase)
+        return StoreOpenError::notAStore;
     return std::nullopt;
 }
 
@@ -577,8 +573,8 @@ SqliteStore::~SqliteStore()
     sqlite3_finalize(m_raiseSequence);
     sqlite3_finalize(m_addSequence);
     sqlite3_close_v2(m_db);
-    if (m_lockFile >= 0)
-        ::close(m_lockFile);
+    if (m_file >= 0)
+        ::close(m_file);
 }
 
 bool SqliteStore::exec(const char *sql)

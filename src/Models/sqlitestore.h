@@ -52,26 +52,24 @@ public:
     enum class WriteResult { written, busy, failed };
 
     // `path` empty: in memory. Creates the schema in a new or empty file; in an existing one checks the schema and
-    // every page and index. Locks the file beside it (lockFilePath) for as long as the store is open.
+    // every page and index. Refuses what is no regular file, and holds the file itself locked for as long as the
+    // store is open (under any of its names), so that a second store on it is refused as in use.
     [[nodiscard]] static std::unique_ptr<SqliteStore> open(const QString &path, StoreFileAccess access,
                                                            StoreOpenError *error);
-    // The lock file of the store file at `path`: "-lock" added to the name the file finally has, after links, so
-    // that a store reached through a link and through its own name is one store.
-    [[nodiscard]] static QString lockFilePath(const QString &path);
 
     [[nodiscard]] std::optional<Loaded> load();
     [[nodiscard]] WriteResult write(const ChangeSet &changes);
 
 private:
     SqliteStore() = default;
-    [[nodiscard]] std::optional<StoreOpenError> lock(const QString &path);
+    [[nodiscard]] std::optional<StoreOpenError> holdFile(const QByteArray &file, StoreFileAccess access);
     [[nodiscard]] std::optional<StoreOpenError> setUp();
     [[nodiscard]] bool createSchema();
     [[nodiscard]] bool prepareStatements();
     [[nodiscard]] int writeAll(const ChangeSet &changes);
     [[nodiscard]] bool exec(const char *sql);
 
-    int m_lockFile = -1; // closed after the connection
+    int m_file = -1; // the store file, locked; closed after the connection
     sqlite3 *m_db = nullptr;
     std::array<sqlite3_stmt *, recordTypeCount> m_insert{};
     std::array<sqlite3_stmt *, recordTypeCount> m_update{};

@@ -28,11 +28,6 @@ QString storeOpenErrorMessage(StoreOpenError error, const QString &path)
 
 StoreContainer::~StoreContainer() = default;
 
-QString StoreContainer::lockFilePath(const QString &filePath)
-{
-    return SqliteStore::lockFilePath(filePath);
-}
-
 ContainerResult StoreContainer::open(const QString &filePath, StoreContext::NowFunction now, StoreFileAccess access)
 {
     auto failed = [&filePath](StoreOpenError error) {

@@ -48,13 +48,12 @@ public:
     ~StoreContainer();
 
     // Opens or creates the store file at `filePath` (its folder must exist); an empty path gives a store held only
-    // in memory. The whole file is checked first; a damaged, read-only or foreign file, or one that another open
-    // store holds (under this name or another: a link), is refused and left as it was. While the container lives it
-    // holds "<file>-lock" locked beside the file the path finally names.
+    // in memory. The whole file is checked first; a damaged, read-only or foreign file, what is no regular file (a
+    // FIFO, a device), or one that another open store holds (under this name or another: a symbolic or a hard
+    // link), is refused and left as it was. While the container lives it holds the store file itself locked; it
+    // makes no other file.
     [[nodiscard]] static ContainerResult open(const QString &filePath, StoreContext::NowFunction now,
                                               StoreFileAccess access = StoreFileAccess::readWrite);
-    // The file beside the store whose lock marks it as open.
-    [[nodiscard]] static QString lockFilePath(const QString &filePath);
 
     [[nodiscard]] StoreContext &mainContext() { return *m_context; }
     [[nodiscard]] bool isInMemory() const { return m_filePath.isEmpty(); }

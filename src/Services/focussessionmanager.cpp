@@ -2,6 +2,7 @@
 
 #include "appterminating.h"
 #include "clock.h"
+#include "clockset.h"
 #include "focussessionstore.h"
 #include "notifier.h"
 #include "runningapps.h"
@@ -35,8 +36,7 @@ FocusSessionManager::FocusSessionManager(FocusSessionStore &store, AppTerminatin
     }
     connect(&workspace, &WorkspaceEvents::didTerminate, this, &FocusSessionManager::appTerminated);
     connect(&sleepWake, &SleepWake::didWake, this, [this](Instant) { reconcileExpired(); });
-    // A set of the clock is a wake: a deadline it skipped over has passed.
-    m_clockSetWatch = m_timers.watchClockSet([this](Instant) { reconcileExpired(); });
+    m_clockSetWatch = m_timers.watchClockSet([this](Instant before) { clockWasSet(before); });
 }
 
 const FocusSession *FocusSessionManager::find(const QUuid &id) const
@@ -179,6 +179,38 @@ void FocusSessionManager::reconcileExpired()
         if (current && current->deadline <= now && !isPaused(s.id))
             fire(s.id);
     }
+}
+
+// A deadline is an instant of the clock the session was begun on: a set back would lengthen the session by the
+// set's size. Each deadline still ahead of the time shown before the set moves back with the clock, in memory and in
+// the file, so that it comes after as much real time as it would have; one that had come is due now. A set forward
+// only shortens the sessions, and is a wake: a deadline it skipped over has passed. A paused session's deadline
+// moves too, since a restart runs it toward the stored one.
+void FocusSessionManager::clockWasSet(Instant before)
+{
+    const Instant now = m_clock.now();
+    bool moved = false;
+    for (qsizetype i = 0; i < m_sessions.size(); ++i) {
+        FocusSession s = m_sessions.at(i);
+        const Instant deadline = ClockSet::movedEnd(s.deadline, ClockSet::EndKind::grant, before, now);
+        if (deadline == s.deadline)
+            continue;
+        s.deadline = deadline;
+        m_sessions[i] = s;
+        m_store.replace(s);
+        if (!isPaused(s.id)) {
+            invalidateTimers(s.id);
+            armTimers(s);
+        }
+        moved = true;
+    }
+    if (moved) {
+        const QPointer<FocusSessionManager> alive(this);
+        Q_EMIT sessionsChanged();
+        if (!alive)
+            return;
+    }
+    reconcileExpired();
 }
 
 void FocusSessionManager::appTerminated(const RunningApp &app)

@@ -24,9 +24,10 @@ struct RunningApp;
 
 // Runs the focus sessions: a warning 15 seconds before each deadline, the quit at the deadline and the block hook after
 // it, the end of a session when its app quits by itself (its last running instance ends), pause and resume around an
-// override of the app's block, and the catch-up after a wake or a set of the clock. The running sessions live in the
-// store, so they survive a restart. A session acts only while it is listed and not paused, so a late timer never quits
-// or blocks twice. Main thread; owned by the state object (or a test) for the whole run.
+// override of the app's block, and the catch-up after a wake or a set of the clock (a set back moves the deadlines
+// back with it, so that no session runs longer than it was begun for). The running sessions live in the store, so
+// they survive a restart. A session acts only while it is listed and not paused, so a late timer never quits or
+// blocks twice. Main thread; owned by the state object (or a test) for the whole run.
 class FocusSessionManager : public QObject
 {
     Q_OBJECT
@@ -77,5 +78,6 @@ private:
     void fire(const QUuid &id);
     void fireWarn(const QUuid &id);
     void appTerminated(const RunningApp &app);
+    void clockWasSet(Instant before);
     [[nodiscard]] const FocusSession *find(const QUuid &id) const;
 };

@@ -8,6 +8,7 @@
 #include "quitplan.h"
 #include "quitplanscheduler.h"
 #include "embeddedappguard.h"
+#include "focussessionstore.h"
 #include "restrictionrule.h"
 #include "supervisionimporter.h"
 
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void anAppThatStaysAfterAQuit_data();
     void anAppThatStaysAfterAQuit();
     void aDeclinedAppAtItsOverridesEnd();
+    void aClockSetGrantsNoMoreAndBlocksNoLess_data();
+    void aClockSetGrantsNoMoreAndBlocksNoLess();
     void promptBlockedLaunch_data();
     void promptBlockedLaunch();
     void notificationGuide_data();
@@ -845,6 +848,158 @@ void TestAppStateSupervision::aDeclinedAppAtItsOverridesEnd()
     f.clock.advanceTo(at(u"20:00:00"_qs));
     // The seam decides that an instance asked before gets no second request; the hide follows the quit as ever.
     QVERIFY(f.runningApps.requests().contains(u"hide %1 %2"_qs.arg(x).arg(declined.pid)));
+}
+
+// At 17:33, inside X's window of 17:20 to 18:00, something is granted or imposed that ends at a time of its own; then
+// the clock is set. A grant (an override of a minute, the "暂停本次限制" one to the window's end, a focus session of
+// a minute) never lasts longer in real time than granted: a set back moves its end back by the set's size. A block
+// of Y (an ad-hoc block, a loan) never ends sooner: a set forward moves its end forward. The other way round, and for
+// what stands on the wall clock (a rule's pause, its window's start), nothing moves. An end that had come before the
+// set ("quietly": the clock stood there unannounced, its timers not yet run) is over at the set, not put ahead again.
+// What is stored, what the timer panel and the prompt show, and when the thing ends all follow.
+void TestAppStateSupervision::aClockSetGrantsNoMoreAndBlocksNoLess_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("quietly"); // where the clock stood before the set
+    QTest::addColumn<QString>("setTo");
+    QTest::addColumn<QString>("end"); // "over": ended at the set; "next ...": on the next day
+
+    const QString before = u"17:33:00"_qs;
+    QTest::newRow("an override of a minute, set back over the window's start: it still ends a minute on")
+        << u"override"_qs << before << u"17:19:40"_qs << u"17:20:40"_qs;
+    QTest::newRow("an override of a minute, set forward: kept") << u"override"_qs << before << u"17:33:30"_qs
+                                                                << u"17:34:00"_qs;
+    QTest::newRow("暂停本次限制, set back: its end moves back") << u"pause"_qs << before << u"17:19:40"_qs
+                                                               << u"17:46:40"_qs;
+    QTest::newRow("暂停本次限制, set forward: kept") << u"pause"_qs << before << u"17:43:00"_qs << u"18:00:00"_qs;
+    QTest::newRow("a focus session of a minute, set back an hour: it still ends a minute on")
+        << u"session"_qs << before << u"16:33:00"_qs << u"16:34:00"_qs;
+    QTest::newRow("a focus session, set forward: kept") << u"session"_qs << before << u"17:33:30"_qs
+                                                        << u"17:34:00"_qs;
+    QTest::newRow("an ad-hoc block, set forward: it ends as much later") << u"adhoc"_qs << before << u"17:50:00"_qs
+                                                                         << u"17:57:00"_qs;
+    QTest::newRow("an ad-hoc block, set back: kept") << u"adhoc"_qs << before << u"17:19:40"_qs << u"17:40:00"_qs;
+    QTest::newRow("a loan, set forward: it ends as much later") << u"loan"_qs << before << u"17:50:00"_qs
+                                                                << u"18:02:00"_qs;
+    QTest::newRow("a loan, set back: kept") << u"loan"_qs << before << u"17:19:40"_qs << u"17:45:00"_qs;
+    QTest::newRow("an override over before the set, set back: not put ahead again")
+        << u"override"_qs << u"17:35:00"_qs << u"17:19:40"_qs << u"over"_qs;
+    QTest::newRow("a session over before the set, set back: quit at the set")
+        << u"session"_qs << u"17:35:00"_qs << u"17:19:40"_qs << u"over"_qs;
+    QTest::newRow("an ad-hoc block over before the set, set back: not put ahead again")
+        << u"adhoc"_qs << u"17:41:00"_qs << u"17:19:40"_qs << u"over"_qs;
+    QTest::newRow("a loan over before the set, set back: not put ahead again")
+        << u"loan"_qs << u"17:46:00"_qs << u"17:19:40"_qs << u"over"_qs;
+    QTest::newRow("a rule's pause, set back: still ends at 17:40") << u"rule pause"_qs << before << u"17:19:40"_qs
+                                                                  << u"17:40:00"_qs;
+    QTest::newRow("a rule's pause, set forward: still ends at 17:40") << u"rule pause"_qs << before
+                                                                     << u"17:35:00"_qs << u"17:40:00"_qs;
+    QTest::newRow("a rule's window, set back: still starts at 17:20") << u"window"_qs << before << u"17:19:40"_qs
+                                                                     << u"17:20:00"_qs;
+    QTest::newRow("a rule's window, set forward past it: next starts at 17:20")
+        << u"window"_qs << before << u"18:10:00"_qs << u"next 17:20:00"_qs;
+}
+
+void TestAppStateSupervision::aClockSetGrantsNoMoreAndBlocksNoLess()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, quietly);
+    QFETCH(QString, setTo);
+    QFETCH(QString, end);
+    AppStateFixture f;
+    f.clock.setWallTime(at(u"17:33:00"_qs));
+    AppState &state = f.start();
+    f.finishScan({AppLists::app(x, u"X"_qs), AppLists::app(y, u"Why"_qs)});
+    RestrictionRule *rule = addRule(state, x, hm(17, 20), hm(18, 0));
+    state.refreshSupervisionStatus();
+    f.runningApps.launch(x, u"X"_qs, 2000);
+    const Instant now = f.clock.now();
+
+    if (kind == u"override") {
+        state.ignoreBlockedApp(x, QString(), at(u"17:34:00"_qs));
+    } else if (kind == u"pause") {
+        QCOMPARE(show(state.ignoreSessionEnd(x, now)), show(at(u"18:00:00"_qs)));
+        state.ignoreBlockedApp(x, QString(), state.ignoreSessionEnd(x, now));
+    } else if (kind == u"session") {
+        state.sessionManager().begin(session(x, at(u"17:34:00"_qs)));
+    } else if (kind == u"adhoc") {
+        addAdHocBlock(state, y, at(u"17:40:00"_qs));
+    } else if (kind == u"loan") {
+        f.preferences.setNumberMap(loanKey, {{y, Instants::secondsSince1970(at(u"17:45:00"_qs))}});
+    } else if (kind == u"rule pause") {
+        rule->setPausedUntil(at(u"17:40:00"_qs));
+        std::ignore = state.container().mainContext().save();
+    }
+    state.refreshSupervisionStatus();
+    if (kind == u"adhoc" || kind == u"loan")
+        state.setBlockedPrompt(AppState::BlockedPromptInfo{AppLists::app(y, u"Why"_qs), state.blockedEndTime(y, now)});
+    f.runningApps.clearRequests();
+
+    const auto quitRequested = [&] {
+        return kind == u"session" ? f.terminator.terminated.contains(x)
+                                  : f.runningApps.requests().contains(u"terminate %1 2000"_qs.arg(x));
+    };
+    // Whether the grant or the block is still in force, and what is stored and shown of its end.
+    const auto inForce = [&] {
+        if (kind == u"override" || kind == u"pause")
+            return !state.graceOverrides().isEmpty() && !quitRequested();
+        if (kind == u"session")
+            return !state.sessionManager().sessions().isEmpty() && !quitRequested();
+        if (kind == u"adhoc" || kind == u"loan")
+            return state.blockedBundleIDCache().contains(y);
+        return !state.blockedBundleIDs(f.clock.now()).contains(x); // paused, or outside its window
+    };
+    const auto stored = [&]() -> std::optional<Instant> {
+        if (kind == u"override" || kind == u"pause")
+            return storedUntil(f.preferences, overrideKey, x);
+        if (kind == u"session") {
+            const QList<FocusSession> onDisk = FocusSessionStore(f.dataFolder()).load();
+            return onDisk.isEmpty() ? std::nullopt : std::optional(onDisk.first().deadline);
+        }
+        if (kind == u"adhoc") {
+            const auto rows = state.container().mainContext().fetch<AdHocBlock>();
+            return rows.isEmpty() ? std::nullopt : std::optional(rows.first()->until());
+        }
+        if (kind == u"loan")
+            return storedUntil(f.preferences, loanKey, y);
+        return rule->pausedUntil();
+    };
+    const auto shown = [&]() -> std::optional<Instant> {
+        if (kind == u"override" || kind == u"pause") {
+            const auto &graces = state.graceOverrides();
+            return graces.isEmpty() ? std::nullopt : std::optional(graces.first().until);
+        }
+        if (kind == u"session") {
+            const auto &sessions = state.sessionManager().sessions();
+            return sessions.isEmpty() ? std::nullopt : std::optional(sessions.first().deadline);
+        }
+        if (kind == u"adhoc" || kind == u"loan")
+            return state.blockedPrompt()->until;
+        return rule->pausedUntil();
+    };
+    QCOMPARE(inForce(), kind != u"window"); // inside the window, X is blocked
+
+    f.clock.setWallTime(at(quietly));
+    f.clock.setClockTo(at(setTo));
+    QCOMPARE(rule->startMinute(), hm(17, 20));
+    QCOMPARE(rule->endMinute(), hm(18, 0));
+    if (end == u"over") {
+        QVERIFY(!inForce());
+        QCOMPARE(show(stored()), show(std::nullopt));
+        if (kind == u"override" || kind == u"session")
+            QVERIFY(quitRequested()); // the override's app is blocked again by the loan it left
+        return;
+    }
+    const Instant until = end.startsWith(u"next ") ? at(end.mid(5)) + std::chrono::hours(24) : at(end);
+    if (kind != u"window") {
+        QCOMPARE(show(stored()), show(until));
+        QCOMPARE(show(shown()), show(until));
+    }
+    QVERIFY(inForce());
+    f.clock.advanceTo(until - 1ms);
+    QVERIFY(inForce());
+    f.clock.advanceTo(until);
+    QVERIFY(!inForce());
 }
 
 void TestAppStateSupervision::promptBlockedLaunch_data()

@@ -13,7 +13,9 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -177,6 +179,8 @@ private Q_SLOTS:
     void secondStoreOnOneFileIsRefused();
     void storeReachedThroughALinkIsOneStore_data();
     void storeReachedThroughALinkIsOneStore();
+    void whatStandsInTheStoresPlace_data();
+    void whatStandsInTheStoresPlace();
     void inMemoryTouchesNoDisk();
     void reopenShowsEveryValue();
     void datesSurviveReopen_data();
@@ -403,7 +407,9 @@ void TestPersistenceController::storeReachedThroughALinkIsOneStore_data()
 {
     // Two data folders, "a" and "b"; b reaches a's store through a link. Whichever opens first holds the store, and
     // the other is refused as "in use", under whichever name it asks.
-    QTest::addColumn<QString>("link");    // made in b: "file" links b/Tarnwick/Tarnwick.store, "folder" b/Tarnwick
+    // made in b: "file" links b/Tarnwick/Tarnwick.store, "folder" b/Tarnwick, "hard" makes b's store file a hard
+    // link of a's
+    QTest::addColumn<QString>("link");
     QTest::addColumn<bool>("linkFirst"); // b (the linked name) opens first
     QTest::addColumn<bool>("fileExists"); // a's store is there before either opens
     QTest::newRow("a linked store file, its own name first") << u"file"_qs << false << true;
@@ -411,6 +417,8 @@ void TestPersistenceController::storeReachedThroughALinkIsOneStore_data()
     QTest::newRow("a link to a store not made yet, the link first") << u"file"_qs << true << false;
     QTest::newRow("a linked data folder, the link first") << u"folder"_qs << true << true;
     QTest::newRow("a linked data folder, its own name first") << u"folder"_qs << false << true;
+    QTest::newRow("a hard link in another folder, its own name first") << u"hard"_qs << false << true;
+    QTest::newRow("a hard link in another folder, the hard link first") << u"hard"_qs << true << true;
 }
 
 void TestPersistenceController::storeReachedThroughALinkIsOneStore()
@@ -430,6 +438,11 @@ void TestPersistenceController::storeReachedThroughALinkIsOneStore()
     if (link == u"file") {
         QVERIFY(QDir().mkpath(b + u"/Tarnwick"_qs));
         QVERIFY(QFile::link(u"../../a/Tarnwick/Tarnwick.store"_qs, b + u"/Tarnwick/Tarnwick.store"_qs));
+    } else if (link == u"hard") {
+        QVERIFY(QDir().mkpath(b + u"/Tarnwick"_qs));
+        QCOMPARE(::link(QFile::encodeName(a + u"/Tarnwick/Tarnwick.store"_qs).constData(),
+                        QFile::encodeName(b + u"/Tarnwick/Tarnwick.store"_qs).constData()),
+                 0);
     } else {
         QVERIFY(QFile::link(a + u"/Tarnwick"_qs, b + u"/Tarnwick"_qs));
     }
@@ -452,7 +465,96 @@ void TestPersistenceController::storeReachedThroughALinkIsOneStore()
     QVERIFY(later.container);
     QVERIFY(later.container->mainContext().meta(u"com.example.first"_qs));
     QVERIFY(QFileInfo(a + u"/Tarnwick/Tarnwick.store"_qs).isFile());
-    QVERIFY(QFileInfo(b + u"/Tarnwick"_qs).isSymLink() || QFileInfo(b + u"/Tarnwick/Tarnwick.store"_qs).isSymLink());
+    if (link == u"hard") {
+        struct stat info{};
+        QCOMPARE(::stat(QFile::encodeName(b + u"/Tarnwick/Tarnwick.store"_qs).constData(), &info), 0);
+        QCOMPARE(info.st_nlink, nlink_t(2));
+    } else {
+        QVERIFY(QFileInfo(b + u"/Tarnwick"_qs).isSymLink()
+                || QFileInfo(b + u"/Tarnwick/Tarnwick.store"_qs).isSymLink());
+    }
+    // The lock is the store file's own: no file besides it, in either folder.
+    const auto listing = [](const QString &folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    };
+    QCOMPARE(listing(a + u"/Tarnwick"_qs), QStringList{u"Tarnwick.store"_qs});
+    QCOMPARE(listing(b), QStringList{u"Tarnwick"_qs});
+    QCOMPARE(listing(b + u"/Tarnwick"_qs), QStringList{u"Tarnwick.store"_qs});
+}
+
+// In the store's place: a link to a device, a FIFO or a link to one is refused as no store, before anything is
+// locked or made, anywhere; a link to a regular file in another folder is the store, and nothing is made beside it.
+void TestPersistenceController::whatStandsInTheStoresPlace_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<std::optional<StoreOpenError>>("error");
+    QTest::newRow("a link to /dev/zero") << u"link to /dev/zero"_qs << std::optional(StoreOpenError::notAStore);
+    QTest::newRow("a FIFO") << u"fifo"_qs << std::optional(StoreOpenError::notAStore);
+    QTest::newRow("a link to a FIFO in another folder") << u"link to fifo"_qs
+                                                        << std::optional(StoreOpenError::notAStore);
+    QTest::newRow("a link to an empty file in another folder") << u"link to file"_qs << std::optional<StoreOpenError>();
+    QTest::newRow("a link to a store in another folder") << u"link to store"_qs << std::optional<StoreOpenError>();
+}
+
+void TestPersistenceController::whatStandsInTheStoresPlace()
+{
+    QFETCH(QString, what);
+    QFETCH(std::optional<StoreOpenError>, error);
+    TempBase temp;
+    const QString store = temp.storeFile();
+    const QString elsewhere = temp.path() + u"/elsewhere"_qs;
+    QVERIFY(QDir().mkpath(QFileInfo(store).path()));
+    QVERIFY(QDir().mkpath(elsewhere));
+    const auto fifo = [](const QString &at) { return ::mkfifo(QFile::encodeName(at).constData(), 0600) == 0; };
+    QString target; // what the link names
+    if (what == u"fifo") {
+        QVERIFY(fifo(store));
+    } else if (what == u"link to /dev/zero") {
+        target = u"/dev/zero"_qs;
+    } else if (what == u"link to fifo") {
+        target = elsewhere + u"/pipe"_qs;
+        QVERIFY(fifo(target));
+    } else if (what == u"link to file") {
+        target = elsewhere + u"/data.store"_qs;
+        temp.writeFile(u"elsewhere/data.store"_qs, QByteArray());
+    } else {
+        target = elsewhere + u"/data.store"_qs;
+        QVERIFY(PersistenceController::makeContainer(false, [] { return now; }, elsewhere).container);
+        QVERIFY(QFile::rename(elsewhere + u"/Tarnwick/Tarnwick.store"_qs, target));
+        QVERIFY(QDir(elsewhere + u"/Tarnwick"_qs).removeRecursively());
+    }
+    if (!target.isEmpty())
+        QVERIFY(QFile::link(target, store));
+    const auto listing = [](const QString &folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    };
+    const QStringList storeFolderBefore = listing(QFileInfo(store).path());
+    const QStringList elsewhereBefore = listing(elsewhere);
+    const bool deviceLockBefore = QFileInfo::exists(u"/dev/zero-lock"_qs);
+
+    auto opened = temp.open();
+    QCOMPARE(opened.error, error);
+    if (error) {
+        QVERIFY(!opened.container);
+        QCOMPARE(opened.message, u"数据文件 "_qs + store + u" 不是 Tarnwick 的数据库，未作任何改动。"_qs);
+    } else {
+        QVERIFY(opened.container);
+        opened.container->mainContext().fetchOrCreateMeta(u"com.example.a"_qs);
+        QVERIFY(opened.container->mainContext().save() == SaveResult::saved);
+        QVERIFY(QFileInfo(store).isSymLink());
+        QVERIFY(QFileInfo(target).size() > 0); // the store is the file the link names
+    }
+    QCOMPARE(listing(QFileInfo(store).path()), storeFolderBefore);
+    QCOMPARE(listing(elsewhere), elsewhereBefore);
+    QCOMPARE(QFileInfo::exists(u"/dev/zero-lock"_qs), deviceLockBefore);
+
+    // The file is given back with the store: a second store opens it again, and finds the first one's row.
+    if (!error) {
+        opened = {};
+        auto again = temp.open();
+        QVERIFY(again.container);
+        QVERIFY(again.container->mainContext().meta(u"com.example.a"_qs));
+    }
 }
 
 void TestPersistenceController::inMemoryTouchesNoDisk()

@@ -108,6 +108,8 @@ private Q_SLOTS:
     void deadlineAsleep();
     void lateWarningBeforeTheDeadlineStillWarns();
     void wakeLeavesPausedSessionsToTheirResume();
+    void aClockSetNeverLengthensASession_data();
+    void aClockSetNeverLengthensASession();
     void restartRestoresRunningSessions();
     void startUpWithDamagedFile();
     void embeddedAppIsKilledAndTheProgramNeverQuitsItself();
@@ -426,6 +428,70 @@ void TestFocusSessionManager::wakeLeavesPausedSessionsToTheirResume()
     d.clock.advanceBy(4min);
     QCOMPARE(d.running.requests().last(), u"terminate org.editor 401"_qs);
     QCOMPARE(d.blocks.last(), u"org.editor 30"_qs);
+}
+
+// A session of one minute begun at t0, then the clock set: a set back moves its deadline back by the set's size (in
+// memory and in the file), so that it still quits a minute after its start, and warns 15 s before; a set forward
+// leaves it, or quits at once when it skips the deadline. A deadline that had come before the set (its timer not
+// yet run) is due at once, not put ahead again; a paused session's deadline moves and it stays paused.
+void TestFocusSessionManager::aClockSetNeverLengthensASession_data()
+{
+    QTest::addColumn<Duration>("quietlyTo"); // where the wall clock stood, unannounced, before the set
+    QTest::addColumn<Duration>("setTo");
+    QTest::addColumn<bool>("paused");
+    QTest::addColumn<std::optional<Duration>>("deadline"); // none: quit at the set
+    QTest::newRow("set back an hour") << Duration(20s) << Duration(-1h) << false
+                                      << std::optional<Duration>(-1h + 40s);
+    QTest::newRow("set back 13 min 20 s") << Duration(0s) << Duration(-13min - 20s) << false
+                                          << std::optional<Duration>(-12min - 20s);
+    QTest::newRow("set forward 30 s: kept") << Duration(0s) << Duration(30s) << false
+                                            << std::optional<Duration>(1min);
+    QTest::newRow("set forward past the deadline: quit at once") << Duration(20s) << Duration(5min) << false
+                                                                 << std::optional<Duration>();
+    QTest::newRow("its deadline had come, set back: quit at once") << Duration(61s) << Duration(-1h) << false
+                                                                   << std::optional<Duration>();
+    QTest::newRow("paused, set back an hour: moved, still paused") << Duration(20s) << Duration(-1h) << true
+                                                                   << std::optional<Duration>(-1h + 40s);
+}
+
+void TestFocusSessionManager::aClockSetNeverLengthensASession()
+{
+    QFETCH(Duration, quietlyTo);
+    QFETCH(Duration, setTo);
+    QFETCH(bool, paused);
+    QFETCH(std::optional<Duration>, deadline);
+    Desk d;
+    d.running.launch(editor, u"编辑器"_qs, 401);
+    const FocusSession s = d.begin(editor, 1min, 5);
+    if (paused)
+        d.manager->pauseSessions(editor);
+    d.clock.setWallTime(d.t0 + quietlyTo);
+    QSignalSpy changed(d.manager.get(), &FocusSessionManager::sessionsChanged);
+    d.clock.setClockTo(d.t0 + setTo);
+
+    if (!deadline) {
+        QCOMPARE(d.running.requests(), QStringList{u"terminate org.editor 401"_qs});
+        QCOMPARE(d.blocks, QStringList{u"org.editor 5"_qs});
+        QVERIFY(d.manager->sessions().isEmpty());
+        QVERIFY(d.onDisk().isEmpty());
+        return;
+    }
+    const Instant end = d.t0 + *deadline;
+    QCOMPARE(d.manager->sessions().first().deadline, end);
+    QCOMPARE(d.onDisk().first().deadline, end);
+    QCOMPARE(changed.isEmpty(), end == s.deadline);
+    if (paused) {
+        QCOMPARE(d.manager->pausedRemaining().value(s.id), 60.0);
+        d.clock.advanceBy(2h);
+        QVERIFY(d.running.requests().isEmpty());
+        return;
+    }
+    d.clock.advanceTo(end - 1ms);
+    QVERIFY(d.running.requests().isEmpty());
+    QCOMPARE(d.notices().size(), end - 15s > d.t0 + setTo ? 1 : 0);
+    d.clock.advanceTo(end);
+    QCOMPARE(d.running.requests(), QStringList{u"terminate org.editor 401"_qs});
+    QCOMPARE(d.clock.pendingTimerCount(), 0);
 }
 
 void TestFocusSessionManager::restartRestoresRunningSessions()

@@ -7,6 +7,13 @@
 #  (b) the clock set back to 17:19:40: the app opened then is left alone, and is quit at 17:20, when its window starts
 #      again;
 #  (c) the clock set back to 17:10, the app opened, the clock set forward to 17:30: the app is quit at once.
+# Then the program again from 17:33, with a focus session of another app (a second copy) seeded to end a minute after
+# the start:
+#  (d) the app opened is hidden, and "忽略 1 分钟" taken on the prompt (the program opens it once more); the clock set
+#      back to 17:19:40, over the window's start: the app still runs at 17:20, and is quit once the override's minute
+#      has run (a minute after it was taken);
+#  (e) the session's app, opened at the start, is quit a minute after the start, although the set put the session's
+#      end 13 minutes ahead of the new time.
 # Usage (inside xvfb-run, from tests/run-isolated):
 #   clockset.sh <tarnwick> <xsession> <xfixtureapp> <supervisionseed> <wallclockshim.so> <screenshot folder>
 set -uo pipefail
@@ -29,6 +36,9 @@ export XDG_DATA_DIRS="$root/no-data-dirs" TARNWICK_APP_DIRS="$root/apps"
 app="$root/bin/blockedapp"
 cp "$fixture" "$app"
 printf '[Desktop Entry]\nType=Application\nName=受限应用\nExec=%s\n' "$app" > "$root/apps/blockedapp.desktop"
+sessionapp="$root/bin/sessionapp"
+cp "$fixture" "$sessionapp"
+printf '[Desktop Entry]\nType=Application\nName=专注应用\nExec=%s\n' "$sessionapp" > "$root/apps/sessionapp.desktop"
 "$seed" block blockedapp $((17 * 60 + 20)) $((18 * 60)) || fail "cannot seed the rule"
 
 today=$(date -u +%F)
@@ -54,12 +64,32 @@ close_app() { kill -TERM "$opened" 2>/dev/null; wait "$opened" 2>/dev/null; }
 XDG_DATA_DIRS=/usr/local/share:/usr/share openbox --sm-disable > "$root/openbox.log" 2>&1 &
 sleep 1
 
-LD_PRELOAD="$shim" WALLCLOCK_SHIM_START=$(clock_at 17:33:00) WALLCLOCK_SHIM_FIFO="$fifo" "$tarnwick" \
-    > "$root/program.out" 2>&1 &
-program=$!
-set_ms=$(now_ms) set_to=17:33:00
-wait_for 20 test -S "$XDG_RUNTIME_DIR/tarnwick.socket" || fail "the program never listened"
-sleep 1.5 # the first scan has shown the grid
+start_program() { # on the shifted clock, from 17:33:00
+    LD_PRELOAD="$shim" WALLCLOCK_SHIM_START=$(clock_at 17:33:00) WALLCLOCK_SHIM_FIFO="$fifo" "$tarnwick" \
+        >> "$root/program.out" 2>&1 &
+    program=$!
+    set_ms=$(now_ms) set_to=17:33:00 started_ms=$(now_ms)
+    wait_for 20 test -S "$XDG_RUNTIME_DIR/tarnwick.socket" || fail "the program never listened"
+    sleep 1.5 # the first scan has shown the grid
+}
+end_program() {
+    kill -TERM "$program"
+    wait_for 5 gone "$program" || { fail "the program did not end on SIGTERM"; kill -KILL "$program"; }
+    wait "$program" 2>/dev/null
+}
+# A click at a point of the launcher window, given from the centre of its inside (the prompt card is centred there).
+click_from_centre() { # <dx> <dy>
+    local window WIDTH HEIGHT
+    window=$(xdotool search --onlyvisible --name '^Tarnwick$' | head -n 1)
+    eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
+    xdotool mousemove --window "$window" $((WIDTH / 2 + $1)) $((HEIGHT / 2 + $2)) click 1
+}
+elapsed_s() { # <ms since> <ms until>: seconds with tenths
+    local d=$(($2 - $1))
+    echo "$((d / 1000)).$((d % 1000 / 100))"
+}
+
+start_program
 
 # (a)
 open_app "$root/a.report"
@@ -97,9 +127,56 @@ if wait_for 3 gone "$opened"; then pass "(c) set forward into the window, the ap
 else fail "(c) the app still runs at $(shifted_now), in its window"; kill -KILL "$opened"; fi
 wait "$opened" 2>/dev/null
 
-kill -TERM "$program"
-wait_for 5 gone "$program" || { fail "the program did not end on SIGTERM"; kill -KILL "$program"; }
-wait "$program" 2>/dev/null
+end_program
+
+# (d) and (e)
+"$seed" session sessionapp 1 $(($(clock_at 17:33:00) / 1000)) || fail "cannot seed the session"
+start_program
+"$sessionapp" --pid --report "$root/e.report" &
+session_app=$!
+wait_for 3 reported "$root/e.report" mapped || fail "(e) the session's app did not map"
+open_app "$root/d.report"
+wait_for 3 reported "$root/d.report" iconic || fail "(d) the app opened at 17:33 was not hidden"
+sleep 1 # the prompt has come up
+click_from_centre 0 148 # "忽略限额"
+sleep 0.6 # the ignore panel has opened, and the card grown about its centre
+"$xsession" shot "$shots/ignore-options.png"
+click_from_centre 0 38 # "忽略 1 分钟"
+taken_ms=$(now_ms)
+if wait_for 2 grep -q blockOverrideUntilMap "$XDG_CONFIG_HOME/Tarnwick/defaults.json"; then
+    pass "(d) the override was taken at $(shifted_now)"
+else
+    fail "(d) no override was taken (see ignore-options.png)"
+fi
+sleep 1
+set_clock 17:19:40
+"$xsession" shot "$shots/after-the-set.png"
+if wait_for 75 gone "$session_app"; then
+    took=$(elapsed_s "$started_ms" "$(now_ms)")
+    if ((${took%.*} >= 59 && ${took%.*} < 63)); then
+        pass "(e) the session's app was quit at $(shifted_now), ${took} s after the start"
+    else
+        fail "(e) the session's app was quit ${took} s after the start, not a minute"
+    fi
+else
+    fail "(e) the session's app still runs at $(shifted_now), past its minute"
+    kill -KILL "$session_app"
+fi
+wait "$session_app" 2>/dev/null
+if wait_for 75 gone "$opened"; then
+    quit_at=$(shifted_now) took=$(elapsed_s "$taken_ms" "$(now_ms)")
+    if ((${took%.*} >= 59 && ${took%.*} < 63)); then
+        pass "(d) the app was quit at $quit_at, ${took} s after the override was taken"
+    else
+        fail "(d) the app was quit at $quit_at, ${took} s after the override was taken, not a minute"
+    fi
+else
+    fail "(d) the app still runs at $(shifted_now), past the override's minute"
+    kill -KILL "$opened"
+fi
+wait "$opened" 2>/dev/null
+end_program
+
 [[ -s "$root/program.out" ]] && fail "the program wrote: $(head -3 "$root/program.out")"
 echo "screenshots in $shots"
 exit $((failures > 0))

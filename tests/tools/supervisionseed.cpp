@@ -2,7 +2,10 @@
 // stored it, for the program's end-to-end checks (the folder follows $XDG_DATA_HOME, like the program's):
 //   supervisionseed block <bundleID> [<start> <end>]  a restriction rule on the app, every day, all day or from
 //                                                     minute of day <start> to <end>
-//   supervisionseed session <bundleID> <minutes>      a running focus session on the app, ending that many minutes on
+//   supervisionseed session <bundleID> <minutes> [<start>]
+//                                                     a running focus session on the app, ending that many minutes
+//                                                     after now, or after <start> (seconds since 1970: the time a
+//                                                     program on a wall clock of its own starts at)
 //   supervisionseed plan <minuteOfDay> <blockMinutes> <bundleID>...
 //                                                     a timed quit of the apps at that minute every day, with a block
 //                                                     of that many minutes after it (0: none)
@@ -51,18 +54,20 @@ int main(int argc, char *argv[])
                                                   blockMinutes, 0, true));
         return context.save() == SaveResult::failed ? 1 : 0;
     }
-    if (args.size() == 4 && args[1] == u"session"_qs) {
+    if ((args.size() == 4 || args.size() == 5) && args[1] == u"session"_qs) {
         QDir().mkpath(DataLocation::dataFolder());
         FocusSession session;
         session.bundleID = args[2];
         session.appName = args[2];
-        session.deadline = now() + std::chrono::minutes(args[3].toInt());
+        const Instant start = args.size() == 5 ? Instant{std::chrono::seconds(args[4].toLongLong())} : now();
+        session.deadline = start + std::chrono::minutes(args[3].toInt());
         return FocusSessionStore(DataLocation::dataFolder()).saveAll({session})
                        == FocusSessionStore::WriteResult::written
                    ? 0
                    : 1;
     }
-    std::fprintf(stderr, "usage: supervisionseed block <bundleID> [<start> <end>] | session <bundleID> <minutes> | "
+    std::fprintf(stderr, "usage: supervisionseed block <bundleID> [<start> <end>] | session <bundleID> <minutes> "
+                         "[<start>] | "
                          "plan <minuteOfDay> <blockMinutes> <bundleID>...\n");
     return 2;
 }
