@@ -89,6 +89,21 @@ bystander() { # an app that is not blocked takes the front, so that the program 
     other=$!
     wait_for 5 program_in_front "$other" || echo "note: the bystander app did not come to the front"
 }
+# An app that is not blocked, started from a shell while a bystander is in front: its window stays, no prompt.
+expect_left_alone() { # <label> <command...>
+    local label=$1; shift
+    bystander
+    local report="$root/report-$RANDOM"
+    "$@" --report "$report" &
+    local app=$!
+    sleep 1.5
+    if reported "$report" mapped && ! reported "$report" iconic && ! program_in_front "$program"; then
+        pass "$label: its window stays, no prompt"
+    else
+        fail "$label: taken for the blocked app ($(tr '\n' ' ' < "$report"))"
+    fi
+    kill -TERM $app; wait $app 2>/dev/null
+}
 # A blocked app started from a shell: its window is iconified, the prompt shows, the app is left running.
 expect_hidden() { # <label> <command...>
     local label=$1; shift
@@ -172,16 +187,8 @@ expect_hidden "(d) the interpreter-run app" "$h/opt/python/python3" "$h/share/no
 expect_hidden "(e) the viewer, which its copy runs alike, with _NET_WM_PID" "$bin/viewer" --pid --wm-class viewer Viewer
 expect_hidden "(e) the viewer, which its copy runs alike, without _NET_WM_PID" "$bin/viewer" --wm-class viewer Viewer
 
-bystander
-"$bin/viewer" --big --pid --wm-class viewer Viewer --report "$root/report-big" &
-big=$!
-sleep 1.5
-if reported "$root/report-big" mapped && ! reported "$root/report-big" iconic && ! program_in_front "$program"; then
-    pass "(e) the entry that adds an argument is an app of its own: its window stays, no prompt"
-else
-    fail "(e) the other entry's app was taken for the blocked one ($(tr '\n' ' ' < "$root/report-big"))"
-fi
-kill -TERM $big; wait $big 2>/dev/null
+expect_left_alone "(e) the entry that adds an argument is an app of its own" "$bin/viewer" --big --pid \
+    --wm-class viewer Viewer
 
 # (f), (g)
 expect_hidden "(f) the env-fronted app started from a shell" "$bin/tuner" --quiet --pid --wm-class tuner Tuner
@@ -196,16 +203,9 @@ expect_hidden "(h) the blocked sandboxed app whose window says pid 2" "$bin/sand
 "$bin/sanda" --net-wm-pid 2 --wm-class sanda Sanda &
 sanda=$!
 sleep 1
-bystander
-"$bin/sandb" --net-wm-pid 2 --wm-class sandb Sandb --report "$root/report-sandb" &
-sandb=$!
-sleep 1.5
-if reported "$root/report-sandb" mapped && ! reported "$root/report-sandb" iconic && ! program_in_front "$program"; then
-    pass "(h) the other sandboxed app, whose window says pid 2 as well, is left alone: its window stays, no prompt"
-else
-    fail "(h) the other sandboxed app was taken for the blocked one ($(tr '\n' ' ' < "$root/report-sandb"))"
-fi
-kill -TERM $sanda $sandb; wait $sanda $sandb 2>/dev/null
+expect_left_alone "(h) the other sandboxed app, whose window says pid 2 as well" "$bin/sandb" --net-wm-pid 2 \
+    --wm-class sandb Sandb
+kill -TERM $sanda; wait $sanda 2>/dev/null
 
 stop_program
 [[ -s "$root/program.out" ]] && fail "the program wrote: $(head -3 "$root/program.out")"
