@@ -131,10 +131,8 @@ std::optional<AppInfo> AppState::scannedApp(const QString &bundleID) const
 
 std::optional<QString> AppState::appName(const QString &bundleID) const
 {
-    for (const AppInfo &app : m_scanner->apps()) {
-        if (app.bundleID == bundleID)
-            return alias(app).value_or(app.name);
-    }
+    if (const auto app = scannedApp(bundleID))
+        return alias(*app).value_or(app->name);
     if (const auto embedded = m_seams.embeddedApps.app(bundleID))
         return embedded->displayName;
     return std::nullopt;

@@ -280,14 +280,8 @@ void AppState::promptBlockedLaunch(const QString &launched)
 {
     // The prompt names the entry that the block names, also when a copy of it was opened.
     const QString bundleID = blockedEntry(launched, m_seams.clock.now());
-    const QList<RunningApp> running = m_seams.runningApps.runningApps(bundleID);
-    std::optional<AppInfo> app;
-    for (const AppInfo &scanned : scanner().apps()) {
-        if (scanned.bundleID == bundleID) {
-            app = scanned;
-            break;
-        }
-    }
+    std::optional<AppInfo> app = scannedApp(bundleID);
+    const QList<RunningApp> running = app ? QList<RunningApp>() : m_seams.runningApps.runningApps(bundleID);
     if (!app && !running.isEmpty()) {
         const QString name = running.first().localizedName;
         // A running instance has no bundle location here.

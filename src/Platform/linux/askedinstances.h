@@ -32,7 +32,6 @@ public:
     // Forgets the processes that no longer run as they did (ended, or the pid now another's).
     void prune();
 
-    [[nodiscard]] QList<Process> all() const { return m_asked; }
     // The boot as the kernel names it under a /proc root, empty when it cannot be read.
     [[nodiscard]] static QString readBootID(const QString &procRoot);
 

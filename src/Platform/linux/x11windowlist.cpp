@@ -90,23 +90,34 @@ QList<qint64> X11WindowList::ownersOf(const QList<quint32> &windows) const
 {
     QList<qint64> owners(windows.size(), 0);
     const bool firstLook = !std::exchange(m_lookedBefore, true);
-    const auto pids = m_display->properties(windows, m_display->atom("_NET_WM_PID"));
     const auto machines = m_display->properties(windows, m_display->atom("WM_CLIENT_MACHINE"));
     const auto clients = m_display->clientProcesses(windows);
-    QList<qsizetype> nameless;
+    QList<qsizetype> unconfirmed; // windows of this host whose client the server does not name
     for (qsizetype i = 0; i < windows.size(); ++i) {
         const auto machine = machines.value(i) && machines.value(i)->format == 8 ? machines.value(i)->data
                                                                                   : QByteArray();
         if (isAnotherHost(machine, m_hostName))
             continue; // its pids are another machine's, and the server's answer names what carries it here
-        const auto words = pids.value(i) ? pids.value(i)->words(cardinalType) : std::nullopt;
-        const qint64 pid = words && !words->isEmpty() ? qint64(words->first()) : 0;
         if (clients.value(i) > 0)
             owners[i] = clients.value(i);
-        else if (pid > 0 && isTrustedPid(windows[i], pid, firstLook))
-            owners[i] = pid;
         else
-            nameless.append(i);
+            unconfirmed.append(i);
+    }
+    QList<qsizetype> nameless;
+    if (!unconfirmed.isEmpty()) {
+        QList<quint32> ask;
+        for (const qsizetype i : std::as_const(unconfirmed))
+            ask.append(windows[i]);
+        const auto pids = m_display->properties(ask, m_display->atom("_NET_WM_PID"));
+        for (qsizetype k = 0; k < unconfirmed.size(); ++k) {
+            const qsizetype i = unconfirmed[k];
+            const auto words = pids.value(k) ? pids.value(k)->words(cardinalType) : std::nullopt;
+            const qint64 pid = words && !words->isEmpty() ? qint64(words->first()) : 0;
+            if (pid > 0 && isTrustedPid(windows[i], pid, firstLook))
+                owners[i] = pid;
+            else
+                nameless.append(i);
+        }
     }
     if (!m_options.classOwner || nameless.isEmpty())
         return owners;
