@@ -96,6 +96,26 @@ bool isTemporaryOf(const QString &entry, const QString &name)
     return true;
 }
 
+// Puts `bytes` into a new file ".<name>.XXXXXX" in `folder` with the permissions `mode`, and renames it to `name`
+// once the bytes are on the disk.
+bool renameNewFileOver(const QString &folder, const QString &name, const QByteArray &bytes, mode_t mode)
+{
+    const QByteArray target = QFile::encodeName(folder + u'/' + name);
+    QByteArray tmpl = QFile::encodeName(folder + u"/."_qs + name + u".XXXXXX"_qs);
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0 && ::fchmod(fd, mode) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok)
+        ok = ::rename(tmpl.constData(), target.constData()) == 0;
+    if (!ok) {
+        ::unlink(tmpl.constData());
+        return false;
+    }
+    return syncFolder(folder);
+}
+
 } // namespace
 
 QString resolvedPath(const QString &path)
@@ -122,29 +142,26 @@ bool write(const QString &path, const QByteArray &bytes, MissingFolders missing)
     const QFileInfo info(resolvedPath(path));
     if (missing == MissingFolders::create ? !QDir().mkpath(info.absolutePath()) : !QFileInfo(info.absolutePath()).isDir())
         return false;
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    QByteArray tmpl = QFile::encodeName(info.absolutePath() + u"/."_qs + info.fileName() + u".XXXXXX"_qs);
-    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = writeAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
     // Keep the old file's permissions; a new file gets the usual 0644 less the umask (mkostemp makes 0600).
     struct stat old{};
-    if (ok && ::stat(target.constData(), &old) == 0)
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    else if (ok) {
+    mode_t mode = 0;
+    if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        ok = ::fchmod(fd, 0666 & ~mask) == 0;
+        mode = 0666 & ~mask;
     }
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(tmpl.constData(), target.constData()) == 0;
-    if (!ok) {
-        ::unlink(tmpl.constData());
+    return renameNewFileOver(info.absolutePath(), info.fileName(), bytes, mode);
+}
+
+bool replace(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo info(QFileInfo(path).absoluteFilePath());
+    if (!QFileInfo(info.absolutePath()).isDir())
         return false;
-    }
-    return syncFolder(info.absolutePath());
+    // rename() takes the place of a link, a pipe or a device by its name; a folder in the way makes it fail.
+    return renameNewFileOver(info.absolutePath(), info.fileName(), bytes, 0600);
 }
 
 bool keepAside(const QString &path)

@@ -20,6 +20,12 @@ enum class MissingFolders {
 // device or a socket is never replaced.
 [[nodiscard]] bool write(const QString &path, const QByteArray &bytes, MissingFolders missing);
 
+// The program's own file, written by its own name and never through a link: the new file is renamed over whatever
+// stands at the path that is no folder (a link, wherever it leads; a pipe; a device), and no folder is made. Only the
+// program can read the file (0600). False, and nothing written, when the folder is not there or a folder stands at
+// the path.
+[[nodiscard]] bool replace(const QString &path, const QByteArray &bytes);
+
 // The file a path finally names: symbolic links followed, also to a target that does not exist yet. The path
 // itself when it is no link (or the links go round in a circle).
 [[nodiscard]] QString resolvedPath(const QString &path);

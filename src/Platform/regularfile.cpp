@@ -24,20 +24,21 @@ Contents failed(Outcome outcome)
 
 } // namespace
 
-Contents read(const QString &path, qint64 maxBytes)
+Contents read(const QString &path, qint64 maxBytes, Links links)
 {
     const QByteArray name = QFile::encodeName(path);
+    const bool follow = links == Links::follow;
     struct stat info{};
-    if (::stat(name.constData(), &info) != 0)
+    if ((follow ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0)
         return failed(failureOf(errno));
     if (!S_ISREG(info.st_mode))
         return failed(Outcome::notRegular);
     if (info.st_size > maxBytes)
         return failed(Outcome::tooLarge);
 
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return failed(failureOf(errno));
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (follow ? 0 : O_NOFOLLOW));
+    if (fd < 0) // ELOOP: a link put in the file's place since the look
+        return failed(!follow && errno == ELOOP ? Outcome::notRegular : failureOf(errno));
     Contents contents;
     if (::fstat(fd, &info) != 0) {
         contents.outcome = Outcome::unreadable;

@@ -27,7 +27,14 @@ struct Contents
     [[nodiscard]] bool ok() const { return outcome == Outcome::read; }
 };
 
-// The file at `path` (links followed) when it is a regular file of at most `maxBytes` bytes.
-[[nodiscard]] Contents read(const QString &path, qint64 maxBytes);
+// Whether a symbolic link at the path itself leads to the file it names. A file the program keeps for itself alone is
+// read by its own name: a link there is no file of its (notRegular). Links in the folders above are followed either way.
+enum class Links {
+    follow,
+    refuse,
+};
+
+// The file at `path` when it is a regular file of at most `maxBytes` bytes.
+[[nodiscard]] Contents read(const QString &path, qint64 maxBytes, Links links = Links::follow);
 
 } // namespace RegularFile

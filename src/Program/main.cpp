@@ -289,6 +289,15 @@ struct DesktopSeams
     }
 };
 
+// Where the memory of the apps asked to close is kept: in the runtime folder, which goes with the session, or else in
+// the data folder.
+QStringList askedFiles()
+{
+    const QString name = QStringLiteral("/tarnwick-asked.json");
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return {runtime.isEmpty() ? QString() : runtime + name, DataLocation::dataFolder() + name};
+}
+
 // The process table, the windows, and the running apps with their launches and ends.
 struct ProcessSeams
 {
@@ -307,9 +316,7 @@ struct ProcessSeams
                                                 return instances.processForWindowClass(instanceName, className);
                                             },
                                             desktop.instances.procRoot()})
-        , runningApps(desktop.instances, processTable, &windowList, &timers,
-                      QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-                          + QStringLiteral("/tarnwick-asked.json"),
+        , runningApps(desktop.instances, processTable, &windowList, &timers, askedFiles(),
                       AskedInstances::readBootID(QStringLiteral("/proc")))
         // The process table's counters are looked at on a thread of their own, so that an idle machine leaves this
         // one asleep. With the exit watch, only a new pid is news to it.

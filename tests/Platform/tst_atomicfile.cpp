@@ -59,6 +59,8 @@ private Q_SLOTS:
     void whatIsNoFileIsNeverWrittenOrMoved_data();
     void whatIsNoFileIsNeverWrittenOrMoved();
     void staleTemporariesAreRemoved();
+    void replaceWritesByItsOwnName_data();
+    void replaceWritesByItsOwnName();
     void invalidUtf8BecomesReplacementCharacters_data();
     void invalidUtf8BecomesReplacementCharacters();
 };
@@ -233,6 +235,57 @@ void TestAtomicFile::whatIsNoFileIsNeverWrittenOrMoved()
     QVERIFY(AtomicFile::write(path, "{}", AtomicFile::MissingFolders::create));
     QCOMPARE(kind(path), mode_t(S_IFREG));
     QCOMPARE(readAll(path), QByteArray("{}"));
+}
+
+void TestAtomicFile::replaceWritesByItsOwnName_data()
+{
+    // What stands at home/f; whether the program's own file takes its place.
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("nothing") << u"nothing"_qs << true;
+    QTest::newRow("an old file") << u"file"_qs << true;
+    QTest::newRow("a link to a file elsewhere") << u"link to file"_qs << true;
+    QTest::newRow("a link to nothing") << u"dangling link"_qs << true;
+    QTest::newRow("a named pipe") << u"pipe"_qs << true;
+    QTest::newRow("a link to a device") << u"link to device"_qs << true;
+    QTest::newRow("a folder") << u"folder"_qs << false;
+    QTest::newRow("no folder to hold it: none is made") << u"no folder"_qs << false;
+}
+
+void TestAtomicFile::replaceWritesByItsOwnName()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(u"elsewhere"_qs));
+    QVERIFY(writeFile(dir.filePath(u"elsewhere/notes"_qs), "the user's"));
+    if (what != u"no folder")
+        QVERIFY(QDir(dir.path()).mkpath(u"home"_qs));
+    const QString path = dir.filePath(u"home/f"_qs);
+    if (what == u"file")
+        QVERIFY(writeFile(path, "old"));
+    else if (what == u"link to file")
+        QVERIFY(QFile::link(u"../elsewhere/notes"_qs, path));
+    else if (what == u"dangling link")
+        QVERIFY(QFile::link(u"../elsewhere/made/new"_qs, path));
+    else if (what == u"pipe")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (what == u"link to device")
+        QVERIFY(QFile::link(u"/dev/null"_qs, path));
+    else if (what == u"folder")
+        QVERIFY(QDir().mkpath(path));
+
+    QCOMPARE(AtomicFile::replace(path, "{}"), written);
+    const QFileInfo info(path);
+    QCOMPARE(info.isFile() && !info.isSymLink() && readAll(path) == "{}", written);
+    if (written)
+        QCOMPARE(info.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    // Nothing reached through a link, nothing made, no temporary left.
+    QCOMPARE(entries(dir.filePath(u"elsewhere"_qs)), QStringList{u"notes"_qs});
+    QCOMPARE(readAll(dir.filePath(u"elsewhere/notes"_qs)), QByteArray("the user's"));
+    QCOMPARE(QFileInfo::exists(dir.filePath(u"home"_qs)), what != u"no folder");
+    if (what != u"no folder")
+        QCOMPARE(entries(dir.filePath(u"home"_qs)), QStringList{u"f"_qs});
 }
 
 void TestAtomicFile::staleTemporariesAreRemoved()

@@ -67,6 +67,10 @@ bool make(const QTemporaryDir &dir, const QString &what, const QString &path)
         return link(u"/dev/urandom"_qs);
     if (what == u"link to /dev/null")
         return link(u"/dev/null"_qs);
+    if (what == u"file in a linked folder") {
+        return QDir().mkpath(dir.filePath(u"real"_qs)) && file(dir.filePath(u"real/f"_qs), "in real")
+            && QFile::link(u"real"_qs, dir.filePath(u"linked"_qs));
+    }
     if (what == u"path under a file")
         return file(dir.filePath(u"plain"_qs), "x");
     return false;
@@ -80,9 +84,13 @@ void TestRegularFile::whatStandsThere_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QByteArray>("bytes");
+    // Read by its own name (links refused): a link in the file's place is nothing to read, wherever it leads.
+    QTest::addColumn<int>("ownOutcome");
     const auto row = [](const char *what, Outcome outcome, const QByteArray &bytes = {},
                         const QString &path = u"f"_qs) {
-        QTest::newRow(what) << QString::fromUtf8(what) << path << int(outcome) << bytes;
+        const bool link = QByteArrayView(what).startsWith("link");
+        QTest::newRow(what) << QString::fromUtf8(what) << path << int(outcome) << bytes
+                            << int(link ? Outcome::notRegular : outcome);
     };
     row("nothing", Outcome::missing);
     row("empty file", Outcome::read);
@@ -100,6 +108,7 @@ void TestRegularFile::whatStandsThere_data()
     row("link to /dev/urandom", Outcome::notRegular);
     row("link to /dev/null", Outcome::notRegular);
     row("path under a file", Outcome::missing, {}, u"plain/f"_qs);
+    row("file in a linked folder", Outcome::read, "in real", u"linked/f"_qs);
 }
 
 void TestRegularFile::whatStandsThere()
@@ -108,12 +117,16 @@ void TestRegularFile::whatStandsThere()
     QFETCH(QString, path);
     QFETCH(int, outcome);
     QFETCH(QByteArray, bytes);
+    QFETCH(int, ownOutcome);
     QTemporaryDir dir;
     QVERIFY(make(dir, what, path));
     const RegularFile::Contents contents = RegularFile::read(dir.filePath(path), bound);
     QCOMPARE(int(contents.outcome), outcome);
     QCOMPARE(contents.ok(), outcome == int(Outcome::read));
     QCOMPARE(contents.bytes, bytes);
+    const RegularFile::Contents own = RegularFile::read(dir.filePath(path), bound, RegularFile::Links::refuse);
+    QCOMPARE(int(own.outcome), ownOutcome);
+    QCOMPARE(own.bytes, ownOutcome == int(Outcome::read) ? bytes : QByteArray());
 }
 
 void TestRegularFile::growingPastTheBoundWhileRead()

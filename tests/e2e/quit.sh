@@ -16,7 +16,8 @@
 # no focus, brought back by a taskbar (_NET_ACTIVE_WINDOW) or a plain map, is hidden again with the prompt; a blocked
 # editor whose user answers its question with "cancel" is hidden with the prompt within a second; one that takes a
 # second close request as "quit without saving" (as xedit does) is asked once and keeps running, its work intact,
-# through a second rule's start and through a start of the program again.
+# through a second rule's start and through a start of the program again, though a named pipe stood where the
+# program keeps the memory of whom it asked.
 # The times from the quit's moment (the program's start for the sweep, the minute for the timed quit) to the close
 # request and to the end are printed.
 # Usage (inside xvfb-run, from tests/run-isolated):
@@ -267,6 +268,9 @@ declines() { # under openbox: blocked apps that stay after the close request
     minute=$((((start_s + offset) / 60) % 1440))
     { "$seed" block declines && "$seed" block again && "$seed" block again $minute $(((minute + 30) % 1440)); } \
         || fail "cannot seed the rules"
+    # A named pipe where the memory of the asked apps goes: the program's own file takes its place, so the start
+    # again below still remembers.
+    mkfifo "$XDG_RUNTIME_DIR/tarnwick-asked.json"
     local declines="$reports/declines" again="$reports/again"
     "$bin/declines" --pid --on-close ask --decline-after 2000 --report "$declines" &
     local declining=$!
@@ -307,6 +311,9 @@ declines() { # under openbox: blocked apps that stay after the close request
         || fail "through a second rule's start: asked $(count_of "$again" close) times ($(tr '\n' ' ' < "$again"))"
     # The program started again remembers what it asked.
     stop_program "$root/declines.out"
+    [[ -f $XDG_RUNTIME_DIR/tarnwick-asked.json && ! -p $XDG_RUNTIME_DIR/tarnwick-asked.json ]] \
+        && pass "the named pipe in the asked memory's place was replaced by the program's file" \
+        || fail "the asked memory's place: $(ls -l "$XDG_RUNTIME_DIR/tarnwick-asked.json" 2>&1)"
     TZ="QQQ-0:00:$offset" start_program "$root/declines-again.out"
     sleep 2
     running $keeping && running $declining && [[ $(count_of "$again" close) == 1 && $(count_of "$declines" close) == 1 ]] \

@@ -9,13 +9,13 @@
 #include <csignal>
 
 LinuxRunningApps::LinuxRunningApps(LinuxAppInstances &instances, ProcessSignaller &signaller,
-                                   WindowIconifier *windows, TimerService *timers, const QString &askedFile,
+                                   WindowIconifier *windows, TimerService *timers, const QStringList &askedFiles,
                                    const QString &bootID)
     : m_instances(instances)
     , m_signaller(signaller)
     , m_windows(windows)
     , m_timers(timers)
-    , m_asked(askedFile, bootID, [&instances](qint64 pid) { return instances.startTimeOf(pid); })
+    , m_asked(askedFiles, bootID, [&instances](qint64 pid) { return instances.startTimeOf(pid); })
 {
     if (m_windows)
         m_windows->setManagedWindowsChanged([this] { managedWindowsChanged(); });

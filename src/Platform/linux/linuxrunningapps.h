@@ -21,8 +21,9 @@ class WindowIconifier;
 //
 // An instance is asked once while it runs: a second request is taken by some apps as "quit without saving", and by
 // others as the answer to the question the first one raised. The asked instances are remembered by their main
-// process (AskedInstances, in the runtime folder, so that the program started again remembers them too); a later
-// terminate sends an asked instance nothing, unless it runs on with no window at all, which gets SIGTERM.
+// process (AskedInstances, in the runtime folder or else the data folder, so that the program started again
+// remembers them too); a later terminate sends an asked instance nothing, unless it runs on with no window at all,
+// which gets SIGTERM.
 //
 // While it answers, an instance is not hidden, so that its question stays in sight. Its question is every window the
 // window manager takes on for it after the request (a "save?" box, the file chooser that follows it). The answer
@@ -44,10 +45,11 @@ public:
 
     using StayedAfterClose = std::function<void(const RunningApp &app, CloseAnswer answer)>;
 
-    // Without `windows` or `timers` terminate always signals. `askedFile` keeps the asked instances across starts of
-    // the program; empty: for this run only. `bootID` is the boot the file's processes belong to.
+    // Without `windows` or `timers` terminate always signals. `askedFiles` keep the asked instances across starts of
+    // the program, the preferred place first (AskedInstances); none: for this run only. `bootID` is the boot the
+    // files' processes belong to.
     LinuxRunningApps(LinuxAppInstances &instances, ProcessSignaller &signaller, WindowIconifier *windows = nullptr,
-                     TimerService *timers = nullptr, const QString &askedFile = {}, const QString &bootID = {});
+                     TimerService *timers = nullptr, const QStringList &askedFiles = {}, const QString &bootID = {});
     ~LinuxRunningApps() override;
     LinuxRunningApps(const LinuxRunningApps &) = delete;
     LinuxRunningApps &operator=(const LinuxRunningApps &) = delete;

@@ -7,11 +7,16 @@
 #include "linux/x11windowlist.h"
 #include "proctree.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -81,6 +86,8 @@ private Q_SLOTS:
     void howTheAnswerEnds();
     void anInstanceIsAskedOnceWhileItRuns_data();
     void anInstanceIsAskedOnceWhileItRuns();
+    void theAskedMemoryIsTheProgramsOwnFile_data();
+    void theAskedMemoryIsTheProgramsOwnFile();
     void anInstanceAnsweringIsLeftAlone();
     void closeRequestsNeverReachTheProgramOrOthers();
 
@@ -89,13 +96,19 @@ private:
     std::unique_ptr<ProcTree> m_tree;
 
     [[nodiscard]] std::unique_ptr<LinuxAppInstances> instances() const;
-    [[nodiscard]] QString askedFile() const { return m_dir->path() + u"/runtime/tarnwick-asked.json"_qs; }
+    // The memory's places: the runtime folder first, then the data folder.
+    [[nodiscard]] QString path(const QString &relative) const { return m_dir->path() + u'/' + relative; }
+    [[nodiscard]] QStringList askedFiles() const
+    {
+        return {path(u"runtime/tarnwick-asked.json"_qs), path(u"data/tarnwick-asked.json"_qs)};
+    }
 };
 
 void TestLinuxRunningApps::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_tree = std::make_unique<ProcTree>(m_dir->path() + u"/proc"_qs);
+    QVERIFY(QDir().mkpath(path(u"runtime"_qs)) && QDir().mkpath(path(u"data"_qs)));
     m_tree->add(process(1, 0, u"/usr/lib/systemd/systemd"_qs, u"/init.scope"_qs));
     m_tree->add(process(mainPid, 1, editor, editorScope()));
     m_tree->add(process(helperPid, mainPid, u"/usr/libexec/gedit-helper"_qs, editorScope()));
@@ -421,7 +434,7 @@ void TestLinuxRunningApps::anInstanceIsAskedOnceWhileItRuns()
     RecordingSignaller signaller;
     VirtualClock clock;
     auto apps = instances();
-    auto running = std::make_unique<LinuxRunningApps>(*apps, signaller, &list, &clock, askedFile(), u"boot-1"_qs);
+    auto running = std::make_unique<LinuxRunningApps>(*apps, signaller, &list, &clock, askedFiles(), u"boot-1"_qs);
     const RunningApp app = running->runningApps(u"org.gnome.gedit"_qs).value(0);
     QVERIFY(!running->wasAskedToClose(app));
     running->terminate(app);
@@ -433,7 +446,7 @@ void TestLinuxRunningApps::anInstanceIsAskedOnceWhileItRuns()
     } else if (meanwhile == u"restart"_qs || meanwhile == u"reboot"_qs) {
         running.reset();
         apps = instances();
-        running = std::make_unique<LinuxRunningApps>(*apps, signaller, &list, &clock, askedFile(),
+        running = std::make_unique<LinuxRunningApps>(*apps, signaller, &list, &clock, askedFiles(),
                                                      meanwhile == u"reboot"_qs ? u"boot-2"_qs : u"boot-1"_qs);
     } else if (meanwhile == u"pid reused"_qs) {
         m_tree->remove(helperPid);
@@ -466,6 +479,109 @@ void TestLinuxRunningApps::anInstanceIsAskedOnceWhileItRuns()
     QCOMPARE(sent, nextQuit);
     // Hiding waits for an answer within its grace only.
     QCOMPARE(running->isClosing(now), nextQuit == u"close"_qs || meanwhile == u"nothing"_qs);
+}
+
+void TestLinuxRunningApps::theAskedMemoryIsTheProgramsOwnFile_data()
+{
+    // What stands where the memory goes: at the runtime folder's file, or in the folders' places.
+    QTest::addColumn<QString>("before");
+    // Where the memory is after the first request: "runtime", "data", or "nowhere" (it lasts for the run).
+    QTest::addColumn<QString>("keptIn");
+    // What changes before the program starts again.
+    QTest::addColumn<QString>("meanwhile");
+
+    QTest::newRow("nothing yet: the runtime folder") << u"nothing"_qs << u"runtime"_qs << QString();
+    QTest::newRow("a link to a file elsewhere: that file untouched, the link replaced")
+        << u"link to a file"_qs << u"runtime"_qs << QString();
+    QTest::newRow("a dangling link: nothing made where it points, the link replaced")
+        << u"dangling link"_qs << u"runtime"_qs << QString();
+    QTest::newRow("a named pipe: replaced, nothing waits on it") << u"pipe"_qs << u"runtime"_qs << QString();
+    QTest::newRow("a link to a device: replaced") << u"device link"_qs << u"runtime"_qs << QString();
+    QTest::newRow("a folder in its place: the data folder") << u"folder"_qs << u"data"_qs << QString();
+    QTest::newRow("the runtime folder is a regular file: the data folder")
+        << u"runtime is a file"_qs << u"data"_qs << QString();
+    QTest::newRow("no runtime folder at all: the data folder") << u"no runtime folder"_qs << u"data"_qs << QString();
+    QTest::newRow("back in the runtime folder once it takes the memory again, the data folder's copy removed")
+        << u"runtime is a file"_qs << u"data"_qs << u"runtime folder back"_qs;
+    QTest::newRow("neither place can be written: for the run only")
+        << u"neither"_qs << u"nowhere"_qs << QString();
+}
+
+void TestLinuxRunningApps::theAskedMemoryIsTheProgramsOwnFile()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, keptIn);
+    QFETCH(QString, meanwhile);
+
+    const QString runtimeFile = askedFiles().at(0), dataFile = askedFiles().at(1);
+    const auto makeFile = [](const QString &at, const QByteArray &bytes) {
+        QFile f(at);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const auto folderIsAFile = [&](const QString &folder) {
+        return QDir(path(folder)).removeRecursively() && makeFile(path(folder), "not a folder");
+    };
+    QStringList places = askedFiles();
+    QVERIFY(QDir().mkpath(path(u"elsewhere"_qs)) && makeFile(path(u"elsewhere/notes.txt"_qs), "the user's notes"));
+    if (before == u"link to a file") {
+        QVERIFY(QFile::link(u"../elsewhere/notes.txt"_qs, runtimeFile));
+    } else if (before == u"dangling link") {
+        QVERIFY(QFile::link(u"../nowhere/made.json"_qs, runtimeFile));
+    } else if (before == u"pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(runtimeFile).constData(), 0600), 0);
+    } else if (before == u"device link") {
+        QVERIFY(QFile::link(u"/dev/null"_qs, runtimeFile));
+    } else if (before == u"folder") {
+        QVERIFY(QDir().mkpath(runtimeFile));
+    } else if (before == u"runtime is a file") {
+        QVERIFY(folderIsAFile(u"runtime"_qs));
+    } else if (before == u"no runtime folder") {
+        places.first().clear(); // what the program passes where Qt gives no runtime folder
+    } else if (before == u"neither") {
+        QVERIFY(folderIsAFile(u"runtime"_qs) && folderIsAFile(u"data"_qs));
+    }
+
+    FakeX11Display display;
+    addManagedWindows(display, {{mainWindow, mainPid}, {helperWindow, helperPid}});
+    X11WindowList list(&display);
+    RecordingSignaller signaller;
+    VirtualClock clock;
+    auto apps = instances();
+    auto running = std::make_unique<LinuxRunningApps>(*apps, signaller, &list, &clock, places, u"boot-1"_qs);
+    running->terminate(running->runningApps(u"org.gnome.gedit"_qs).value(0));
+    QCOMPARE(display.messages().size(), 2);
+
+    // The memory is a file of its own by the program's name, never written through what stood there.
+    const auto isOwnFile = [](const QString &at) {
+        const QFileInfo info(at);
+        if (!info.isFile() || info.isSymLink())
+            return false;
+        QFile f(at);
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains("boot-1");
+    };
+    QCOMPARE(isOwnFile(runtimeFile), keptIn == u"runtime");
+    QCOMPARE(isOwnFile(dataFile), keptIn == u"data");
+    QFile notes(path(u"elsewhere/notes.txt"_qs));
+    QVERIFY(notes.open(QIODevice::ReadOnly));
+    QCOMPARE(notes.readAll(), QByteArray("the user's notes"));
+    QVERIFY(!QFileInfo::exists(path(u"nowhere"_qs)));
+    QVERIFY(QFileInfo(u"/dev/null"_qs).exists());
+
+    if (meanwhile == u"runtime folder back") {
+        QVERIFY(QFile::remove(path(u"runtime"_qs)) && QDir().mkpath(path(u"runtime"_qs)));
+    }
+    running.reset();
+    apps = instances();
+    running = std::make_unique<LinuxRunningApps>(*apps, signaller, &list, &clock, places, u"boot-1"_qs);
+    const qsizetype messages = display.messages().size();
+    running->terminate(running->runningApps(u"org.gnome.gedit"_qs).value(0));
+    // A memory that lasted only for the run is gone with it: the instance is asked again.
+    QCOMPARE(display.messages().size() - messages, keptIn == u"nowhere" ? 2 : 0);
+    if (meanwhile == u"runtime folder back") {
+        QVERIFY(isOwnFile(runtimeFile));
+        QVERIFY(!QFileInfo::exists(dataFile));
+    }
+    QVERIFY(signaller.sent.isEmpty());
 }
 
 void TestLinuxRunningApps::anInstanceAnsweringIsLeftAlone()
