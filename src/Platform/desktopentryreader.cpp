@@ -10,19 +10,21 @@ namespace {
 const QString desktopSuffix = u".desktop"_qs;
 
 // Below `folder`, a file whose path relative to it (with "/" as "-") is `rest` + ".desktop".
-bool holds(const QString &folder, const QString &rest, int depth)
+std::optional<QString> held(const QString &folder, const QString &rest, int depth)
 {
-    if (QFileInfo(folder + u'/' + rest + desktopSuffix).isFile())
-        return true;
+    if (const QString file = folder + u'/' + rest + desktopSuffix; QFileInfo(file).isFile())
+        return file;
     // Sub-folders are bounded as the index bounds its walk.
     if (depth >= 8)
-        return false;
+        return std::nullopt;
     for (qsizetype dash = rest.indexOf(u'-'); dash > 0; dash = rest.indexOf(u'-', dash + 1)) {
         const QString sub = folder + u'/' + rest.first(dash);
-        if (QFileInfo(sub).isDir() && holds(sub, rest.sliced(dash + 1), depth + 1))
-            return true;
+        if (!QFileInfo(sub).isDir())
+            continue;
+        if (auto file = held(sub, rest.sliced(dash + 1), depth + 1))
+            return file;
     }
-    return false;
+    return std::nullopt;
 }
 
 } // namespace
@@ -54,7 +56,14 @@ std::optional<DesktopEntryReader::Placement> DesktopEntryReader::placement(const
 
 bool DesktopEntryReader::rootHoldsId(const QString &root, const QString &id)
 {
-    return !id.isEmpty() && holds(QDir::cleanPath(root), id, 0);
+    return entryOfId(root, id).has_value();
+}
+
+std::optional<QString> DesktopEntryReader::entryOfId(const QString &root, const QString &id)
+{
+    if (id.isEmpty())
+        return std::nullopt;
+    return held(QDir::cleanPath(root), id, 0);
 }
 
 Bundle DesktopEntryReader::bundleOf(const QString &path, const QString &id, const DesktopEntry &entry)
@@ -120,6 +129,30 @@ std::optional<Bundle> DesktopEntryReader::open(const QString &path) const
     if (!entry || !canBeOpened(*entry))
         return std::nullopt;
     return bundleOf(path, place->id, *entry);
+}
+
+std::optional<DesktopEntryReader::HiddenFromMenu> DesktopEntryReader::hiddenFromMenu(const QString &path) const
+{
+    const auto place = placement(path, m_options.roots);
+    if (!place)
+        return std::nullopt;
+    for (int earlier = 0; earlier < place->rootIndex; ++earlier) {
+        if (rootHoldsId(m_options.roots[earlier], place->id))
+            return std::nullopt;
+    }
+    const auto entry = DesktopEntry::load(path);
+    if (!entry || !(entry->noDisplay() || entry->hidden()))
+        return std::nullopt;
+    for (int later = place->rootIndex + 1; later < m_options.roots.size(); ++later) {
+        const auto shownPath = entryOfId(m_options.roots[later], place->id);
+        if (!shownPath)
+            continue;
+        const auto shown = DesktopEntry::load(*shownPath);
+        if (!shown || !canBeOpened(*shown))
+            return std::nullopt;
+        return HiddenFromMenu{place->id, *shownPath};
+    }
+    return std::nullopt;
 }
 
 std::optional<Instant> DesktopEntryReader::creationDate(const QString &path) const

@@ -41,6 +41,20 @@ public:
     [[nodiscard]] static std::optional<Placement> placement(const QString &path, const QStringList &roots);
     // Whether any file below `root` has the desktop-file id `id`.
     [[nodiscard]] static bool rootHoldsId(const QString &root, const QString &id);
+    // The file below `root` that has the desktop-file id `id`; none when there is none.
+    [[nodiscard]] static std::optional<QString> entryOfId(const QString &root, const QString &id);
+
+    // Menu editors hide an app by writing a copy of its entry with NoDisplay=true (or a stub with Hidden=true, which
+    // may have no Exec) under its desktop-file id into an earlier root, the user's. Where `path` is the entry that
+    // counts for its id (no earlier root holds the id), says NoDisplay or Hidden, and the next root that holds the
+    // id has an entry that would be listed (canBeOpened): that id and that entry's path. None for any other path,
+    // and where the next entry of the id would not be listed either (the app was not shown without the copy).
+    struct HiddenFromMenu
+    {
+        QString id;
+        QString shownPath;
+    };
+    [[nodiscard]] std::optional<HiddenFromMenu> hiddenFromMenu(const QString &path) const;
 
     // The bundle a parsed entry makes, without the checks of open(): for the index and the tests.
     [[nodiscard]] static Bundle bundleOf(const QString &path, const QString &id, const DesktopEntry &entry);

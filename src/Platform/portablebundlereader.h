@@ -12,6 +12,7 @@ public:
 
     [[nodiscard]] std::optional<Bundle> open(const QString &path) const override;
     [[nodiscard]] std::optional<Instant> creationDate(const QString &path) const override;
+    [[nodiscard]] const DesktopEntryReader &desktopEntries() const { return m_desktopEntries; }
 
 private:
     DesktopEntryReader m_desktopEntries;

@@ -467,15 +467,22 @@ AppState::Seams stateSeams(SystemClock &clock, Preferences &preferences, Timing 
     };
 }
 
-// Processes map to apps through the entries of the scanned apps: read them after every publish, off this thread.
-// The first entries make the running apps known.
-void mapProcessesAfterEachScan(AppState &state, ThreadPoolExecutor &scanExecutor, LinuxAppInstances &instances,
-                               LinuxWorkspaceEvents &workspace, std::function<void()> &runningAppsKnown)
+// Processes map to apps through the entries of the scanned apps, and of the apps that a menu editor hid from the
+// menu, which the search found and the scan left out: read them after every publish, off this thread. The first
+// entries make the running apps known.
+void mapProcessesAfterEachScan(AppState &state, const DesktopEntryIndex &search, const AppSeams &seams,
+                               const Environment &environment, ThreadPoolExecutor &scanExecutor,
+                               LinuxAppInstances &instances, LinuxWorkspaceEvents &workspace,
+                               std::function<void()> &runningAppsKnown)
 {
     QObject::connect(&state.scanner(), &AppScanner::appsChanged, &state, [&] {
         const QList<AppInfo> apps = state.scanner().apps();
         scanExecutor.run<DesktopEntryLookup>(
-            &state, [apps] { return DesktopEntryLookup(AppEntries::read(apps)); },
+            &state,
+            [apps, hits = search.results(), &reader = seams.bundleReader.desktopEntries(),
+             languages = environment.languages] {
+                return DesktopEntryLookup(AppEntries::readSupervised(apps, hits, reader, languages));
+            },
             [&state, &instances, &workspace, &runningAppsKnown](DesktopEntryLookup lookup) {
                 // A copy of a blocked app's entry is blocked as the app is, and shows it.
                 if (instances.setEntries(std::move(lookup)))
@@ -652,7 +659,8 @@ int main(int argc, char *argv[])
         return reportStoreFailure(*created.error, created.storeFilePath, app);
     }
     AppState &state = *created.state;
-    mapProcessesAfterEachScan(state, executors.scan, desktop.instances, processes.workspace, runningAppsKnown);
+    mapProcessesAfterEachScan(state, search, apps, environment, executors.scan, desktop.instances,
+                              processes.workspace, runningAppsKnown);
 
     // The tiles' right-click menu for both grids, made before the window that binds to it; "在文件管理器中显示" goes to the
     // desktop's file manager.

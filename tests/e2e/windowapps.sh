@@ -209,6 +209,95 @@ kill -TERM $sanda; wait $sanda 2>/dev/null
 
 stop_program
 [[ -s "$root/program.out" ]] && fail "the program wrote: $(head -3 "$root/program.out")"
+
+# A second run, for apps that only the entries' identity tells apart, and for an app hidden from the menu:
+#  - (snap) two apps laid out as snapd lays them out ("alpha_alpha", blocked, with a timed quit, and "beta_beta"):
+#    each entry runs `env BAMF_DESKTOP_FILE_HINT=<its file> <snap folder>/bin/<app> %U`, and each <app> there is a
+#    link to the one "snap" program, which runs the app whose name it was started under. The other app is left alone
+#    at the start-up sweep, started from a shell and at the blocked app's timed quit, while the blocked one is quit
+#    at the sweep, hidden from a shell and quit at its timed quit;
+#  - (hidden copy) a blocked app ("org.example.Sketch") that a menu editor hides from the menu while the program
+#    runs: a NoDisplay copy of its entry written into the user's folder, then a Hidden stub without Exec in its
+#    place; started from a shell after each, it is still hidden and prompted.
+snapdir="$h/snap"
+mkdir -p "$snapdir/bin" "$h/usr/bin"
+# As snap does: it runs the app that the name it was started under says.
+printf '#!/bin/sh\nexec "%s/${0##*/}/current/${0##*/}" "$@"\n' "$snapdir" > "$h/usr/bin/snap"
+chmod +x "$h/usr/bin/snap"
+for app in alpha beta; do
+    mkdir -p "$snapdir/$app/current"
+    cp "$fixture" "$snapdir/$app/current/$app"
+    ln -s "$h/usr/bin/snap" "$snapdir/bin/$app"
+    entry "$system/${app}_$app.desktop" "$app" \
+        "env BAMF_DESKTOP_FILE_HINT=$system/${app}_$app.desktop $snapdir/bin/$app %U"
+done
+cp "$fixture" "$bin/sketch"
+entry "$system/org.example.Sketch.desktop" 素描 "$bin/sketch %F"
+# The timed quit: local time runs <offset> seconds ahead of UTC, so that a minute starts <lead> seconds from now.
+lead=12
+quit_s=$(($(date +%s) + lead))
+offset=$(((60 - quit_s % 60) % 60))
+quit_minute=$((((quit_s + offset) / 60) % 1440))
+"$seed" block alpha_alpha && "$seed" plan $quit_minute 0 alpha_alpha && "$seed" block org.example.Sketch \
+    || fail "cannot seed the rules of the second run"
+
+"$snapdir/bin/alpha" --pid --wm-class alpha Alpha &
+alpha_early=$!
+"$snapdir/bin/beta" --pid --wm-class beta Beta --report "$root/report-beta-early" &
+beta_early=$!
+beta_state() { echo "$(running $beta_early || echo "ended, ")$(tr '\n' ' ' < "$root/report-beta-early")"; }
+sleep 0.5
+TZ="QQQ-0:00:$offset" start_program "$root/program-2.out"
+if wait_for 3 gone $alpha_early; then
+    pass "(snap) the blocked snap app running before the program was quit $(($(now_ms) - started_ms)) ms after the" \
+        "start"
+else
+    fail "(snap) the blocked snap app running before the program still runs 3 s after the start"
+fi
+wait $alpha_early 2>/dev/null
+sleep 1
+if running $beta_early && ! reported "$root/report-beta-early" iconic; then
+    pass "(snap) the other snap app running before the program was left alone at the start-up sweep"
+else
+    fail "(snap) the other snap app was touched at the start-up sweep ($(beta_state))"
+fi
+# The blocked app runs (hidden) when its timed quit comes; the other one, from before the program, runs too.
+"$snapdir/bin/alpha" --wm-class alpha Alpha --report "$root/report-alpha-timed" &
+alpha_timed=$!
+wait_for 3 reported "$root/report-alpha-timed" iconic || fail "(snap) the blocked snap app was not hidden"
+until_quit=$((quit_s * 1000 - $(now_ms)))
+((until_quit > 500)) || fail "(snap) the program took too long to start for the timed quit"
+while (($(now_ms) < quit_s * 1000)); do sleep 0.05; done
+if wait_for 10 gone $alpha_timed; then
+    pass "(snap) the blocked snap app was quit $(($(now_ms) - quit_s * 1000)) ms after its timed quit's minute"
+else
+    fail "(snap) the blocked snap app still runs 10 s after its timed quit's minute"
+fi
+wait $alpha_timed 2>/dev/null
+if running $beta_early && ! reported "$root/report-beta-early" iconic; then
+    pass "(snap) the other snap app was left alone at the blocked one's timed quit"
+else
+    fail "(snap) the other snap app was touched at the blocked one's timed quit ($(beta_state))"
+fi
+expect_hidden "(snap) the blocked snap app started from a shell" "$snapdir/bin/alpha" --pid --wm-class alpha Alpha
+expect_left_alone "(snap) the other snap app started from a shell" "$snapdir/bin/beta" --pid --wm-class beta Beta
+kill -TERM $beta_early; wait $beta_early 2>/dev/null
+
+# (hidden copy): the scan reloads 2 s after a change in the user's folder.
+{ cat "$system/org.example.Sketch.desktop"; echo NoDisplay=true; } > "$user/org.example.Sketch.desktop"
+sleep 4
+expect_hidden "(hidden copy) the blocked app after a NoDisplay copy of its entry, started from a shell" "$bin/sketch" \
+    --pid --wm-class sketch Sketch
+printf '[Desktop Entry]\nHidden=true\n' > "$user/org.example.Sketch.desktop"
+sleep 4
+expect_hidden "(hidden copy) the blocked app after a Hidden stub over its entry, started from a shell" "$bin/sketch" \
+    --wm-class sketch Sketch
+xdotool key Escape # the prompt goes
+sleep 0.5
+"$xsession" shot "$shots/grid-without-hidden-app.png" # no tile for the app hidden from the menu
+
+stop_program
+[[ -s "$root/program-2.out" ]] && fail "the program wrote: $(head -3 "$root/program-2.out")"
 kill -TERM $wm 2>/dev/null; wait $wm 2>/dev/null
 kill -KILL "$other" 2>/dev/null; wait "$other" 2>/dev/null
 echo "hide times (ms after mapping): ${hide_times[*]}"

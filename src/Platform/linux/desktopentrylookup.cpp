@@ -40,9 +40,9 @@ bool occursIn(const QStringList &part, const QStringList &whole)
 
 DesktopEntryLookup::DesktopEntryLookup(const QList<DesktopAppEntry> &entries, const ProgramResolver &resolve)
 {
-    QHash<QString, QStringList> byCommand; // the entries of each program and arguments
-    QHash<QString, std::optional<QString>> resolved;
-    const auto resolveOnce = [&](const QString &program) {
+    QHash<QString, QStringList> byKey; // the entries of each family key
+    QHash<QString, std::optional<ProgramLocation>> resolved;
+    const ProgramResolver resolveOnce = [&](const QString &program) {
         auto it = resolved.find(program);
         if (it == resolved.end())
             it = resolved.insert(program, resolve(program));
@@ -56,15 +56,8 @@ DesktopEntryLookup::DesktopEntryLookup(const QList<DesktopAppEntry> &entries, co
             m_byFile.insert(QDir::cleanPath(entry.filePath), entry.bundleID);
         addOnce(m_byFoldedID, entry.bundleID.toCaseFolded(), entry.bundleID);
         addOnce(m_byWindowClass, entry.startupWMClass.toCaseFolded(), entry.bundleID);
-        // The command as any launch runs it: the field codes of the name and the entry's own file are no part of it,
-        // or a copy would differ from its original by them.
-        if (const auto words = DesktopExec::expand(entry.exec, {})) {
-            const QStringList command = commandPastWrappers(*words).value_or(*words);
-            const auto path = resolveOnce(command.first());
-            QStringList key = command;
-            key.first() = path.value_or(command.first());
-            byCommand[key.join(QChar(0))].append(entry.bundleID);
-        }
+        if (const auto key = familyKey(entry, resolveOnce))
+            byKey[*key].append(entry.bundleID);
 
         // The words a launch passes whatever it opens; the field codes of files and URLs expand to nothing here.
         const auto words = DesktopExec::expand(entry.exec, {{}, {}, entry.localizedName, entry.filePath});
@@ -82,18 +75,36 @@ DesktopEntryLookup::DesktopEntryLookup(const QList<DesktopAppEntry> &entries, co
         if (program.isEmpty() || isWrapperProgram(program))
             continue;
         addOnce(m_byProgramName, program.section(u'/', -1).toCaseFolded(), entry.bundleID);
-        const auto path = resolveOnce(program);
-        if (!path || path->isEmpty() || *path == u"/" || isWrapperProgram(*path))
+        // A process shows the file it runs, so that is what its runners are known by.
+        const auto location = resolveOnce(program);
+        if (!location)
             continue;
-        addOnce(m_byProgramName, path->section(u'/', -1).toCaseFolded(), entry.bundleID);
-        m_runners[*path].append({entry.bundleID, program.section(u'/', -1), arguments});
+        const QString &path = location->file;
+        if (path.isEmpty() || path == u"/" || isWrapperProgram(path))
+            continue;
+        addOnce(m_byProgramName, path.section(u'/', -1).toCaseFolded(), entry.bundleID);
+        m_runners[path].append({entry.bundleID, program.section(u'/', -1), arguments});
     }
-    for (const QStringList &ids : std::as_const(byCommand)) {
+    for (const QStringList &ids : std::as_const(byKey)) {
         if (ids.size() < 2)
             continue;
         for (const QString &id : ids)
             m_families.insert(id, ids);
     }
+}
+
+std::optional<QString> DesktopEntryLookup::familyKey(const DesktopAppEntry &entry, const ProgramResolver &resolve)
+{
+    // The command as any launch runs it: the field codes of the name and the entry's own file are no part of it, or
+    // a copy would differ from its original by them.
+    const auto words = DesktopExec::expand(entry.exec, {});
+    if (!words)
+        return std::nullopt;
+    QStringList key = commandPastWrappers(*words).value_or(*words);
+    if (const auto location = resolve(key.first()))
+        key.first() = isWrapperProgram(location->file) ? location->named : location->file;
+    key.prepend(QDir::cleanPath(entry.workingDirectory));
+    return key.join(QChar(0));
 }
 
 namespace {
@@ -250,26 +261,36 @@ std::optional<QStringList> DesktopEntryLookup::commandPastWrappers(const QString
 
 DesktopEntryLookup::ProgramResolver DesktopEntryLookup::searchPathResolver()
 {
-    return [](const QString &program) -> std::optional<QString> {
-        QString found;
+    return searchPathResolver(
+        qEnvironmentVariable("PATH", QStringLiteral("/usr/local/bin:/usr/bin:/bin")).split(u':', Qt::SkipEmptyParts));
+}
+
+DesktopEntryLookup::ProgramResolver DesktopEntryLookup::searchPathResolver(const QStringList &searchPath)
+{
+    return [searchPath](const QString &program) -> std::optional<ProgramLocation> {
+        QString folder;
+        QString name;
         if (program.startsWith(u'/')) {
-            found = program;
+            const qsizetype slash = program.lastIndexOf(u'/');
+            folder = slash == 0 ? u"/"_qs : program.first(slash);
+            name = program.sliced(slash + 1);
         } else if (!program.contains(u'/')) {
-            const QString path = qEnvironmentVariable("PATH", QStringLiteral("/usr/local/bin:/usr/bin:/bin"));
-            for (const QString &dir : path.split(u':', Qt::SkipEmptyParts)) {
+            for (const QString &dir : searchPath) {
                 const QFileInfo candidate(dir + u'/' + program);
                 if (candidate.isFile() && candidate.isExecutable()) {
-                    found = candidate.filePath();
+                    folder = dir;
+                    name = program;
                     break;
                 }
             }
         }
-        if (found.isEmpty())
+        if (name.isEmpty() || name == u"." || name == u"..")
             return std::nullopt;
-        const QString canonical = QFileInfo(found).canonicalFilePath();
-        if (canonical.isEmpty())
+        const QString file = QFileInfo(folder + u'/' + name).canonicalFilePath();
+        const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+        if (file.isEmpty() || canonicalFolder.isEmpty())
             return std::nullopt;
-        return canonical;
+        return ProgramLocation(file, QDir(canonicalFolder).filePath(name));
     };
 }
 
@@ -287,7 +308,8 @@ QList<DesktopAppEntry> DesktopEntryLookup::readEntries(const QStringList &paths,
             continue;
         out.append({*id, entry->localizedValue(u"Name"_qs, locales).value_or(QString()),
                     entry->exec().value_or(QString()), path,
-                    entry->value(u"StartupWMClass"_qs).value_or(QString())});
+                    entry->value(u"StartupWMClass"_qs).value_or(QString()),
+                    entry->workingDirectory().value_or(QString())});
     }
     return out;
 }

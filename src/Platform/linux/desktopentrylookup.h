@@ -15,6 +15,7 @@ struct DesktopAppEntry
     QString exec;          // the Exec value, its general escapes resolved (as DesktopEntry::exec() gives it)
     QString filePath;      // where the entry lies, to recognise GIO_LAUNCHED_DESKTOP_FILE
     QString startupWMClass{}; // the WM_CLASS its windows carry, when the entry names one
+    QString workingDirectory{}; // the Path value: the folder a launch runs the program in; empty when it names none
 
     friend bool operator==(const DesktopAppEntry &, const DesktopAppEntry &) = default;
 };
@@ -34,26 +35,50 @@ struct WindowAppHints
 // executable and arguments) and by what a window says of its app. An entry is known by the program its Exec runs:
 // past the plain wrappers in front of it (env, nice, ionice, taskset, timeout, stdbuf, setsid, nohup, with their
 // options), and only where that program is no interpreter, shell or other wrapper (sh, python3, wine, flatpak ...),
-// since one of those runs any number of unrelated programs. Entries whose Exec runs the same program with the same
-// arguments (a copy of an entry under another id, one that differs only in env's assignments) are one family: one
-// app, whichever of them is named. A program that several families run (distributions ship several entries per
-// program) names one of them only where the process's arguments tell them apart, never by a guess. Immutable after
-// construction; any thread.
+// since one of those runs any number of unrelated programs. Entries whose launches run the same thing (a copy of an
+// entry under another id, one that differs only in env's assignments) are one family: one app, whichever of them is
+// named. A program that several families run (distributions ship several entries per program) names one of them only
+// where the process's arguments tell them apart, never by a guess. Immutable after construction; any thread.
 class DesktopEntryLookup
 {
 public:
-    // Turns the program of an Exec line into the canonical path of the file that runs (symbolic links resolved);
-    // none when it cannot be found.
-    using ProgramResolver = std::function<std::optional<QString>(const QString &program)>;
+    // Where the program of an Exec line is.
+    struct ProgramLocation
+    {
+        // A program that no link leads to lies where it is named; so a plain path is a location too.
+        ProgramLocation(const QString &path)
+            : file(path)
+            , named(path)
+        {
+        }
+        ProgramLocation(QString file, QString named)
+            : file(std::move(file))
+            , named(std::move(named))
+        {
+        }
+
+        QString file;  // the canonical path of the file that runs: every link resolved
+        // The program where the Exec names it: found on the search path, its folders resolved, but a link in its
+        // last part kept. /snap/bin/firefox stays itself, where its file is the snap program that every snap app's
+        // link leads to.
+        QString named;
+
+        friend bool operator==(const ProgramLocation &, const ProgramLocation &) = default;
+    };
+    // Finds the program of an Exec line; none when it cannot be found.
+    using ProgramResolver = std::function<std::optional<ProgramLocation>(const QString &program)>;
 
     DesktopEntryLookup() = default;
     explicit DesktopEntryLookup(const QList<DesktopAppEntry> &entries,
                                const ProgramResolver &resolve = searchPathResolver());
 
+    // The programs as a launch finds them: a bare name in the first folder of $PATH (or of `searchPath`) that holds
+    // an executable file of that name, an absolute path as it is; a relative path is none.
     [[nodiscard]] static ProgramResolver searchPathResolver();
+    [[nodiscard]] static ProgramResolver searchPathResolver(const QStringList &searchPath);
     // The entries of desktop files as the installed-app scanner finds them: the id from where each file lies among
-    // the application roots, the Name for `locales` (POSIX form, most preferred first), the Exec value. A file that
-    // cannot be read as a desktop entry is left out.
+    // the application roots, the Name for `locales` (POSIX form, most preferred first), the Exec, StartupWMClass and
+    // Path values. A file that cannot be read as a desktop entry is left out.
     [[nodiscard]] static QList<DesktopAppEntry> readEntries(const QStringList &paths, const QStringList &roots,
                                                             const QStringList &locales);
     // The program word of an Exec value: the first argument, with the quoting of the Desktop Entry Specification
@@ -119,6 +144,15 @@ private:
     QHash<QString, QStringList> m_byProgramName;
     QHash<QString, QStringList> m_families; // the entries of each family of two or more, by each of them
 
+    // What makes two entries one app: their launches run the same thing. That is the same program, compared by the
+    // file it resolves to (a bare name and its path, /bin/x and /usr/bin/x, a link and the file it leads to are
+    // one), except where that file runs other programs (isWrapperProgram: the snap program, busybox, an
+    // interpreter): there it is the program as the Exec names it (ProgramLocation::named), since such a file runs
+    // what the name it is started under, and its arguments, say; the same arguments, field codes left out (a copy's
+    // Exec may name its own file or name); and the same working folder (Path), as a cleaned path. Plain wrappers in
+    // front (commandPastWrappers) are no part of it. None when the Exec cannot be read.
+    [[nodiscard]] static std::optional<QString> familyKey(const DesktopAppEntry &entry,
+                                                          const ProgramResolver &resolve);
     [[nodiscard]] QStringList entriesOfDesktopID(const QString &id) const;
     // The first entry of the family of `ids` when they are all of one; none when they are not, or there are none.
     [[nodiscard]] std::optional<QString> oneApp(const QStringList &ids) const;

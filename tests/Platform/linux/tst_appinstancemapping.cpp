@@ -36,6 +36,8 @@ private Q_SLOTS:
     void commandLines_data();
     void commandLines();
     void commandLineFromProc();
+    void familiesOfPackagedEntries();
+    void families_data();
     void families();
 
 private:
@@ -185,12 +187,8 @@ DesktopEntryLookup TestAppInstanceMapping::packaged(const QString &root)
             paths.append(folder + name);
     }
     const auto read = DesktopEntryLookup::readEntries(paths, {user, system}, {u"C"_qs});
-    // Programs on the search path live in <root>/usr/bin; links are followed as the real resolver follows them.
-    return DesktopEntryLookup(read, [root](const QString &program) -> std::optional<QString> {
-        const QString path = program.startsWith(u'/') ? program : root + u"/usr/bin/"_qs + program;
-        const QString canonical = QFileInfo(path).canonicalFilePath();
-        return canonical.isEmpty() ? std::nullopt : std::optional<QString>(canonical);
-    });
+    // Programs on the search path live in <root>/usr/bin.
+    return DesktopEntryLookup(read, DesktopEntryLookup::searchPathResolver({root + u"/usr/bin"_qs}));
 }
 
 void TestAppInstanceMapping::initTestCase()
@@ -653,7 +651,7 @@ void TestAppInstanceMapping::commandLineFromProc()
     QCOMPARE(read, (QStringList{u"gvim|-f|my notes.txt"_qs, u"none"_qs, u"none"_qs, u"vim|-R"_qs}));
 }
 
-void TestAppInstanceMapping::families()
+void TestAppInstanceMapping::familiesOfPackagedEntries()
 {
     const auto &lookup = m_packaged;
     // A copy, and entries that differ only in env's assignments, are one app; entries whose arguments differ stay
@@ -677,6 +675,104 @@ void TestAppInstanceMapping::families()
     const DesktopEntryLookup coded(withCodes, [](const QString &p) -> std::optional<QString> { return p; });
     QCOMPARE(coded.family(u"a"_qs), (QStringList{u"a"_qs, u"a-copy"_qs}));
     QCOMPARE(coded.family(u"a-other"_qs), QStringList{u"a-other"_qs});
+}
+
+void TestAppInstanceMapping::families_data()
+{
+    // Files below a root of their own, which stands for "/": "path" a program, "path -> target" a link, written as
+    // the target is ("@" is the root; without it, relative to the link's folder). Two entries, a and b, read from
+    // desktop files; programs found on a search path of that root, links followed by the real resolver.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("execA");
+    QTest::addColumn<QString>("pathA"); // Path=, empty: none
+    QTest::addColumn<QString>("execB");
+    QTest::addColumn<QString>("pathB");
+    QTest::addColumn<bool>("oneApp");
+
+    const QStringList snap{u"@/usr/bin/snap"_qs, u"@/snap/bin/alpha -> @/usr/bin/snap"_qs,
+                           u"@/snap/bin/beta -> @/usr/bin/snap"_qs};
+    const QString hint = u"env BAMF_DESKTOP_FILE_HINT=@/var/lib/snapd/desktop/applications/%1_%1.desktop "_qs;
+    QTest::newRow("two snap apps, links to the one snap program: two apps")
+        << snap << hint.arg(u"alpha"_qs) + u"@/snap/bin/alpha %U"_qs << ""
+        << hint.arg(u"beta"_qs) + u"@/snap/bin/beta %U"_qs << "" << false;
+    QTest::newRow("two snap apps by their names on the search path: two apps")
+        << snap << u"alpha %U"_qs << "" << u"beta %U"_qs << "" << false;
+    QTest::newRow("a snap app and its copy: one app")
+        << snap << hint.arg(u"alpha"_qs) + u"@/snap/bin/alpha %U"_qs << ""
+        << hint.arg(u"alpha"_qs) + u"@/snap/bin/alpha %U"_qs << "" << true;
+    QTest::newRow("a snap app by its name and by its path: one app")
+        << snap << u"alpha %U"_qs << "" << hint.arg(u"alpha"_qs) + u"@/snap/bin/alpha %U"_qs << "" << true;
+    QTest::newRow("busybox applets, links to the one busybox: two apps")
+        << QStringList{u"@/usr/bin/busybox"_qs, u"@/usr/bin/vi -> busybox"_qs, u"@/usr/bin/top -> busybox"_qs}
+        << "vi" << "" << "top" << "" << false;
+    const QStringList games{u"@/opt/game1/start.sh"_qs, u"@/opt/game2/start.sh"_qs};
+    QTest::newRow("entries that differ only in Path=: two apps")
+        << games << "./start.sh" << "@/opt/game1" << "./start.sh" << "@/opt/game2" << false;
+    QTest::newRow("one Path= written two ways: one app")
+        << games << "./start.sh" << "@/opt/game1" << "./start.sh" << "@//opt/./game1/" << true;
+    QTest::newRow("a Path= and none: two apps")
+        << QStringList{u"@/usr/bin/tool"_qs} << "tool" << "@/srv" << "tool" << "" << false;
+    QTest::newRow("an entry and its copy: one app")
+        << QStringList{u"@/opt/writer/writer"_qs} << "@/opt/writer/writer --new %F" << "@/srv"
+        << "@/opt/writer/writer --new %F" << "@/srv" << true;
+    QTest::newRow("a bare name and its absolute path: one app")
+        << QStringList{u"@/usr/bin/tool"_qs} << "tool %F" << "" << "@/usr/bin/tool %F" << "" << true;
+    QTest::newRow("a bare name whose file is a link into /usr/lib, and the program there: one app")
+        << QStringList{u"@/usr/lib/firefox/firefox"_qs, u"@/usr/bin/firefox -> ../lib/firefox/firefox"_qs}
+        << "firefox %u" << "" << "@/usr/lib/firefox/firefox %u" << "" << true;
+    QTest::newRow("an alternatives link and the program it names: one app")
+        << QStringList{u"@/usr/bin/vim.basic"_qs, u"@/etc/alternatives/editor -> @/usr/bin/vim.basic"_qs,
+                       u"@/usr/bin/editor -> @/etc/alternatives/editor"_qs}
+        << "editor" << "" << "vim.basic" << "" << true;
+    const QStringList mergedUsr{u"@/bin -> usr/bin"_qs, u"@/usr/bin/python3.11"_qs,
+                                u"@/usr/bin/python3 -> python3.11"_qs, u"@/opt/tool/tool.py"_qs};
+    QTest::newRow("an interpreter through /bin and through /usr/bin on a merged /usr: one app")
+        << mergedUsr << "@/bin/python3 @/opt/tool/tool.py" << "" << "@/usr/bin/python3 @/opt/tool/tool.py" << ""
+        << true;
+    QTest::newRow("an interpreter by its bare name, found in /bin, and by its path: one app")
+        << mergedUsr << "python3 @/opt/tool/tool.py" << "" << "@/usr/bin/python3 @/opt/tool/tool.py" << "" << true;
+    QTest::newRow("one interpreter running two scripts: two apps")
+        << mergedUsr << "python3 @/opt/tool/tool.py" << "" << "python3 @/opt/tool/other.py" << "" << false;
+}
+
+void TestAppInstanceMapping::families()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, execA);
+    QFETCH(QString, pathA);
+    QFETCH(QString, execB);
+    QFETCH(QString, pathB);
+    QFETCH(bool, oneApp);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    const auto rooted = [&root](QString text) { return text.replace(u"@"_qs, root); };
+    for (const QString &file : std::as_const(files)) {
+        const QStringList parts = rooted(file).split(u" -> "_qs);
+        if (parts.size() == 2) {
+            QDir().mkpath(QFileInfo(parts[0]).path());
+            QVERIFY(QFile::link(parts[1], parts[0]));
+        } else {
+            writeProgram(parts[0], "\x7f" "ELF");
+        }
+    }
+    const QString applications = root + u"/usr/share/applications/"_qs;
+    QDir().mkpath(applications);
+    const auto entry = [&](const QString &id, const QString &exec, const QString &path) {
+        QString text = u"[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n"_qs.arg(id, rooted(exec));
+        if (!path.isEmpty())
+            text += u"Path="_qs + rooted(path) + u'\n';
+        ProcTree::write(applications + id + u".desktop"_qs, text.toUtf8());
+        return applications + id + u".desktop"_qs;
+    };
+    const QStringList paths{entry(u"a"_qs, execA, pathA), entry(u"b"_qs, execB, pathB)};
+    const DesktopEntryLookup lookup(
+        DesktopEntryLookup::readEntries(paths, {applications}, {u"C"_qs}),
+        DesktopEntryLookup::searchPathResolver({root + u"/usr/local/bin"_qs, root + u"/bin"_qs,
+                                                root + u"/usr/bin"_qs, root + u"/snap/bin"_qs}));
+    QCOMPARE(lookup.isSameApp(u"a"_qs, u"b"_qs), oneApp);
+    QCOMPARE(lookup.isSameApp(u"b"_qs, u"a"_qs), oneApp);
+    QCOMPARE(lookup.family(u"b"_qs), oneApp ? (QStringList{u"a"_qs, u"b"_qs}) : QStringList{u"b"_qs});
 }
 
 QTEST_GUILESS_MAIN(TestAppInstanceMapping)

@@ -1,6 +1,9 @@
 #include "applists.h"
+#include "appscanner.h"
+#include "desktopentryindex.h"
 #include "fixturetree.h"
 #include "linux/appentries.h"
+#include "portablebundlereader.h"
 #include "linux/guiappactivation.h"
 #include "linux/singleinstance.h"
 #include "linux/terminationsignals.h"
@@ -16,7 +19,7 @@
 using namespace AppLists;
 
 // What main.cpp stands on besides the seams: one instance per user, the termination signals, the desktop entries
-// of the scanned apps, and the program's activity through Qt.
+// of the scanned apps and of the apps hidden from the menu, and the program's activity through Qt.
 class TestProgramSupport : public QObject
 {
     Q_OBJECT
@@ -33,6 +36,8 @@ private Q_SLOTS:
     void terminationSignalsArriveOnTheLoop_data();
     void terminationSignalsArriveOnTheLoop();
     void entriesOfScannedApps();
+    void appsHiddenFromTheMenu_data();
+    void appsHiddenFromTheMenu();
     void activationShowsTheWindow();
 };
 
@@ -212,6 +217,80 @@ void TestProgramSupport::entriesOfScannedApps()
         {u"org.example.Editor"_qs, u"编辑器"_qs, u"/usr/bin/editor %F"_qs, editor},
     };
     QCOMPARE(AppEntries::read(apps), expected);
+}
+
+void TestProgramSupport::appsHiddenFromTheMenu_data()
+{
+    // The entry of one id in the user's folder and in the system's ("" none; "@" the fixture's root), as packages
+    // and menu editors write them.
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<bool>("listed");  // in the grid and the pickers
+    QTest::addColumn<QString>("program"); // below the root: a program supervision knows the id by; empty: none
+    QTest::addColumn<QString>("name");    // the name supervision gives the id
+
+    const QString shown = u"[Desktop Entry]\nType=Application\nName=Sketch\nName[zh_CN]=素描\n"
+                          "Exec=@/opt/sketch/sketch %F\n"_qs;
+    QTest::newRow("an entry shown in the menu: listed and known")
+        << "" << shown << true << "/opt/sketch/sketch" << "素描";
+    QTest::newRow("a user's NoDisplay copy over it: left out of the list, still known")
+        << shown + u"NoDisplay=true\n"_qs << shown << false << "/opt/sketch/sketch" << "素描";
+    QTest::newRow("a user's Hidden copy over it: left out, still known")
+        << shown + u"Hidden=true\n"_qs << shown << false << "/opt/sketch/sketch" << "素描";
+    QTest::newRow("a NoDisplay copy with a command and name of its own: known by those")
+        << u"[Desktop Entry]\nType=Application\nName=Quiet Sketch\nName[zh_CN]=安静素描\n"
+           "Exec=@/opt/sketch/sketch-quiet\nNoDisplay=true\n"_qs
+        << shown << false << "/opt/sketch/sketch-quiet" << "安静素描";
+    QTest::newRow("a Hidden stub without Exec over it: known by the entry it hides")
+        << "[Desktop Entry]\nHidden=true\n" << shown << false << "/opt/sketch/sketch" << "素描";
+    QTest::newRow("a NoDisplay entry with no shown entry behind it: out of supervision too")
+        << "" << shown + u"NoDisplay=true\n"_qs << false << "" << "";
+    QTest::newRow("a NoDisplay copy over an entry that is not shown either: out")
+        << shown + u"NoDisplay=true\n"_qs << shown + u"NoDisplay=true\n"_qs << false << "" << "";
+    QTest::newRow("a NoDisplay copy over an entry whose program is not installed: out")
+        << shown + u"NoDisplay=true\n"_qs << QString(shown).replace(u"sketch %F"_qs, u"missing %F"_qs) << false
+        << "" << "";
+    QTest::newRow("a shown entry over a NoDisplay one: the shown one is the app")
+        << QString(shown).replace(u"=素描"_qs, u"=我的素描"_qs) << shown + u"NoDisplay=true\n"_qs << true
+        << "/opt/sketch/sketch" << "我的素描";
+}
+
+void TestProgramSupport::appsHiddenFromTheMenu()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, system);
+    QFETCH(bool, listed);
+    QFETCH(QString, program);
+    QFETCH(QString, name);
+    FixtureTree tree;
+    const QString root = QFileInfo(tree.path()).canonicalFilePath();
+    for (const QString &file : {u"opt/sketch/sketch"_qs, u"opt/sketch/sketch-quiet"_qs}) {
+        tree.write(file, "\x7f" "ELF");
+        QFile::setPermissions(tree.path(file), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QString id = u"org.example.Sketch"_qs;
+    QStringList roots; // the user's folder first, as the desktop reads them
+    for (const auto &[folder, text] :
+         {std::pair(u"data/applications"_qs, user), std::pair(u"system/applications"_qs, system)}) {
+        roots.append(tree.mkdir(folder));
+        if (!text.isEmpty())
+            tree.write(folder + u'/' + id + u".desktop"_qs, QString(text).replace(u"@"_qs, root).toUtf8());
+    }
+    // The road the program takes: the search's walk, the scan over its hits, then the entries supervision knows.
+    const QStringList languages{u"zh-CN"_qs};
+    const PortableBundleReader reader(DesktopEntryReader::Options{
+        roots, {}, [](const QString &p) { return QFileInfo(p).isFile() && QFileInfo(p).isExecutable(); }});
+    const auto hits = DesktopEntryIndex::gather(roots, {u"zh_CN"_qs}).hits;
+    const QList<AppInfo> apps = AppScanner::rebuild({hits, {}, roots, languages, tree.path(u"home"_qs)}, reader);
+    const DesktopEntryLookup lookup(
+        AppEntries::readSupervised(apps, hits, reader.desktopEntries(), languages));
+
+    QCOMPARE(AppLists::idsOf(apps).contains(id), listed);
+    QCOMPARE(lookup.contains(id), !program.isEmpty());
+    if (!program.isEmpty()) {
+        QCOMPARE(lookup.bundleIDForExecutable(root + program).value_or(QString()), id);
+        QCOMPARE(lookup.localizedName(id), name);
+    }
 }
 
 void TestProgramSupport::activationShowsTheWindow()
