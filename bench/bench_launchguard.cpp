@@ -8,10 +8,14 @@
 // random phase of the scan timer.
 // Given the fixture X client (tests' xfixtureapp) and a display with an EWMH window manager, a third way starts a
 // copy of it that maps a window: besides the prompt, the time from the window's mapping to its iconifying (as the
-// client itself sees both) is measured.
+// client itself sees both) is measured: the hide. With --windows N, N - 1 other copies of the client (no app's, not
+// blocked) keep a window each open throughout, so that N windows are open at each hide. Each window says
+// WM_CLIENT_MACHINE, as Xlib's clients do: this host's name, or for the blocked app's the name --client-machine gives
+// (a host name changed since, or a container's).
 //
-//   build/bench/bench_launchguard [runs per way, default 20] [path of xfixtureapp]
-//   e.g. xvfb-run -a sh -c 'openbox & sleep 1; build/bench/bench_launchguard 20 build/tests/xfixtureapp'
+//   build/bench/bench_launchguard [runs per way, default 20] [path of xfixtureapp] [--windows N]
+//                                 [--client-machine NAME]
+//   e.g. xvfb-run -a sh -c 'openbox & sleep 1; build/bench/bench_launchguard 20 build/tests/xfixtureapp --windows 60'
 #include "appprocesscontrol.h"
 #include "embeddedapp.h"
 #include "embeddedprocessfamily.h"
@@ -33,6 +37,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -139,8 +144,20 @@ double percentile(QList<double> sorted, double q)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 20;
     QTextStream out(stdout);
+    QStringList positional;
+    int windowsOpen = 1;
+    QString clientMachine = QSysInfo::machineHostName();
+    const QStringList args = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == u"--windows"_qs && i + 1 < args.size())
+            windowsOpen = std::max(1, args[++i].toInt());
+        else if (args[i] == u"--client-machine"_qs && i + 1 < args.size())
+            clientMachine = args[++i];
+        else
+            positional.append(args[i]);
+    }
+    const int runs = positional.size() > 0 ? std::max(1, positional[0].toInt()) : 20;
 
     // The fixture: an entry whose Exec is an executable of its own, in a folder of applications made for the run.
     QTemporaryDir dir;
@@ -164,7 +181,7 @@ int main(int argc, char **argv)
                     + QFile::encodeName(fixtureProgram) + " 600\n");
     }
     // The X client's own copy and entry, when it is given.
-    const QString xClient = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const QString xClient = positional.value(1);
     const QString windowProgram = dir.path() + u"/bin/blocked-window-fixture"_qs;
     const QString windowEntryPath = applications + u'/' + windowFixtureID + u".desktop"_qs;
     const QString reportPath = dir.path() + u"/report"_qs;
@@ -202,6 +219,36 @@ int main(int argc, char **argv)
         }
     }
     X11WindowList windows(display.get());
+    // The other windows open, each of a client of its own that no entry runs.
+    QList<pid_t> bystanders;
+    const auto endBystanders = [&bystanders] {
+        for (const pid_t pid : std::as_const(bystanders)) {
+            ::kill(pid, SIGKILL); // our own children
+            ::waitpid(pid, nullptr, 0);
+        }
+        bystanders.clear();
+    };
+    if (display && windowsOpen > 1) {
+        const QByteArray host = QSysInfo::machineHostName().toLocal8Bit();
+        for (int i = 1; i < windowsOpen; ++i) {
+            const pid_t pid = spawnByExecutable(QFile::encodeName(xClient), {"--pid", "--client-machine", host});
+            if (pid > 0)
+                bystanders.append(pid);
+        }
+        const quint32 clientList = display->atom("_NET_CLIENT_LIST");
+        const auto managed = [&] {
+            const auto list = display->properties({display->rootWindow()}, clientList).value(0);
+            return list ? int(list->data.size() / 4) : 0;
+        };
+        const auto since = Steady::now();
+        while (managed() < windowsOpen - 1 && Steady::now() - since < std::chrono::seconds(30))
+            ::usleep(20000);
+        if (managed() < windowsOpen - 1) {
+            out << "only " << managed() << " of " << windowsOpen - 1 << " other windows were managed\n";
+            endBystanders();
+            return 1;
+        }
+    }
     LinuxWorkspaceEvents events(instances, timers, display.get());
     LinuxRunningApps running(instances, table, &windows);
     const EmbeddedAppRegistry registry({}, {});
@@ -308,7 +355,8 @@ int main(int argc, char **argv)
         child = way == 0 ? spawnByExecutable(QFile::encodeName(fixtureProgram))
                 : way == 1 ? spawnAsLaunched("/bin/sleep", QFile::encodeName(entryPath))
                            : spawnByExecutable(QFile::encodeName(windowProgram),
-                                               {"--pid", "--report", QFile::encodeName(reportPath)});
+                                               {"--pid", "--client-machine", clientMachine.toLocal8Bit(), "--report",
+                                                QFile::encodeName(reportPath)});
         if (child <= 0) {
             out << "cannot start the fixture app\n";
             QCoreApplication::exit(1);
@@ -324,12 +372,17 @@ int main(int argc, char **argv)
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
     }
+    const auto processes = ProcFs::listPids(u"/proc"_qs).size();
+    endBystanders();
     if (status != 0)
         return status;
 
     out << "spawn until the guard asks for the prompt (scan every "
         << std::chrono::duration_cast<std::chrono::milliseconds>(LinuxWorkspaceEvents::scanInterval).count()
-        << " ms; " << ProcFs::listPids(u"/proc"_qs).size() << " processes)\n";
+        << " ms; " << processes << " processes)\n";
+    if (!xClient.isEmpty())
+        out << windowsOpen << " windows open at each hide; the blocked app's window says WM_CLIENT_MACHINE "
+            << clientMachine << " (this host: " << QSysInfo::machineHostName() << ")\n";
     if (!xClient.isEmpty())
         results.append(iconified);
     for (const auto &r : std::as_const(results)) {

@@ -121,6 +121,17 @@ void BM_NewProcess(benchmark::State &state)
 }
 BENCHMARK(BM_NewProcess)->Unit(benchmark::kMicrosecond);
 
+// What reading a new process's user (its status file) adds to that: the scan reads it first, for every new process.
+void BM_NewProcessUser(benchmark::State &state)
+{
+    const qint64 pid = qint64(::getpid());
+    for (auto _ : state) {
+        const auto uid = ProcFs::realUserID(QStringLiteral("/proc"), pid);
+        benchmark::DoNotOptimize(uid);
+    }
+}
+BENCHMARK(BM_NewProcessUser)->Unit(benchmark::kMicrosecond);
+
 void BM_IdleEventSource(benchmark::State &state)
 {
     Crowd crowd;

@@ -18,10 +18,14 @@
 #    copy (as gtk-launch and rofi do, through GIO's variables) it is hidden and prompted, as it is started from a shell;
 #  - two apps in sandboxes of their own, whose windows carry _NET_WM_PID 2 ("org.example.SandA", blocked, and
 #    "org.example.SandB"): (h) the blocked one is hidden and prompted, the other is left alone.
+#  - a blocked editor (xdesktopapp, which asks whether to save at a close request) whose windows name another host in
+#    WM_CLIENT_MACHINE, as an app in a container that shares this machine's processes does, or one started before
+#    the host name changed: (i) running when the program starts, it is asked to close and hidden with its question;
+#    (ii) started from a shell, it is hidden with the prompt; never signalled.
 # Usage (inside xvfb-run, from tests/run-isolated):
-#   windowapps.sh <tarnwick> <xsession> <xfixtureapp> <supervisionseed> <screenshot folder>
+#   windowapps.sh <tarnwick> <xsession> <xfixtureapp> <supervisionseed> <screenshot folder> <xdesktopapp>
 set -uo pipefail
-tarnwick=$1 xsession=$2 fixture=$3 seed=$4 shots=$5
+tarnwick=$1 xsession=$2 fixture=$3 seed=$4 shots=$5 desktopapp=$6
 mkdir -p "$shots"
 root=$(mktemp -d "${TMPDIR:-/tmp}/tarnwick-windowapps.XXXXXX")
 trap 'kill -KILL $(jobs -p) 2>/dev/null; rm -rf "$root"' EXIT
@@ -206,6 +210,55 @@ sleep 1
 expect_left_alone "(h) the other sandboxed app, whose window says pid 2 as well" "$bin/sandb" --net-wm-pid 2 \
     --wm-class sandb Sandb
 kill -TERM $sanda; wait $sanda 2>/dev/null
+
+# (i), (ii): a blocked editor whose windows name another host. The program starts again, with the editor running.
+stop_program
+[[ -s "$root/program.out" ]] && fail "the program wrote: $(head -3 "$root/program.out")"
+other_host=elsewhere.example.org
+at_ms() { sed -n "s/^$2 \([0-9]*\)$/\1/p" "$1" | tail -1; } # <xdesktopapp report> <event>
+cp "$desktopapp" "$bin/scribe"
+entry "$system/org.example.Scribe.desktop" 写字板 "$bin/scribe %F"
+"$seed" block org.example.Scribe || fail "cannot seed the editor's rule"
+swept="$root/report-scribe-swept"
+"$bin/scribe" --pid --client-machine $other_host --on-close ask --report "$swept" &
+scribe=$!
+wait_for 5 reported "$swept" mapped || fail "(i) the editor never mapped"
+start_program "$root/program.out"
+if wait_for 5 reported "$swept" close; then
+    pass "(i) the editor naming $other_host was asked to close $(($(at_ms "$swept" close) - started_ms)) ms after the program's start"
+else
+    fail "(i) the editor naming $other_host was not asked to close ($(tr '\n' ' ' < "$swept"))"
+fi
+close=$(at_ms "$swept" close)
+wait_for 12 reported "$swept" iconic
+hidden=$(at_ms "$swept" iconic)
+if running $scribe && ! reported "$swept" signal && [[ -n $(at_ms "$swept" question) ]]; then
+    pass "(i) the editor naming $other_host runs on with its question, never signalled"
+else
+    fail "(i) the editor naming $other_host: $(running $scribe && echo running || echo gone) ($(tr '\n' ' ' < "$swept"))"
+fi
+[[ -n $close && -n $hidden ]] && ((hidden - close >= 7900)) \
+    && pass "(i) hidden with its question $((hidden - close)) ms after the close request" \
+    || fail "(i) hidden at ${hidden:-never}, asked at ${close:-never}"
+kill -TERM $scribe; wait $scribe 2>/dev/null
+sleep 2.1 # past the prompt throttle
+bystander
+shell="$root/report-scribe-shell"
+"$bin/scribe" --pid --client-machine $other_host --on-close ask --report "$shell" &
+scribe=$!
+if wait_for 3 reported "$shell" iconic; then
+    pass "(ii) the editor naming $other_host started from a shell: iconified $(($(at_ms "$shell" iconic) - $(at_ms "$shell" mapped))) ms after its mapping"
+else
+    fail "(ii) the editor naming $other_host started from a shell was not iconified ($(tr '\n' ' ' < "$shell"))"
+fi
+if wait_for 2 program_in_front "$program"; then pass "(ii) the prompt shows"
+else fail "(ii) the program did not come forward with its prompt"; fi
+"$xsession" shot "$shots/ii-editor-of-another-host-name.png"
+sleep 1.5
+running $scribe && ! reported "$shell" signal && ! reported "$shell" close \
+    && pass "(ii) left running while hidden, not asked to close, never signalled" \
+    || fail "(ii) the editor naming $other_host was quit or signalled ($(tr '\n' ' ' < "$shell"))"
+kill -TERM $scribe; wait $scribe 2>/dev/null
 
 stop_program
 [[ -s "$root/program.out" ]] && fail "the program wrote: $(head -3 "$root/program.out")"

@@ -1,11 +1,12 @@
 // A small X client that answers the window manager's close request as desktop apps do, for the program's end-to-end
 // checks of quits, hides and restores; a real process that the checks start themselves:
 //   xdesktopapp [--pid] [--no-window] [--no-delete] [--no-focus] [--on-close exit|ask|withdraw|quit-again]
-//               [--decline-after <ms>] [--report <file>]
+//               [--decline-after <ms>] [--client-machine <host>] [--report <file>]
 //   xdesktopapp activate <window>    asks the window manager to bring the window forward, as a taskbar does
 //   xdesktopapp map <window>         maps the window, as a pager's plain map does
 // It maps one top-level window (WM_CLASS: its own file name, capitalised for the class; _NET_WM_PID only with
-// --pid; WM_PROTOCOLS with WM_DELETE_WINDOW unless --no-delete; WM_HINTS that refuse the focus with --no-focus), or
+// --pid; WM_PROTOCOLS with WM_DELETE_WINDOW unless --no-delete; WM_HINTS that refuse the focus with --no-focus;
+// WM_CLIENT_MACHINE only with --client-machine, the host name given, as Xlib's clients set it), or
 // none with --no-window, and runs until it is closed or signalled. On WM_DELETE_WINDOW it exits with status 0
 // ("exit"), maps a second window that asks whether to save and stays ("ask", as an editor holding unsaved work), or
 // unmaps its window and runs on ("withdraw", as an app that closes to a tray), or says in its own window that its
@@ -120,6 +121,7 @@ struct Options
     bool setPid = false, window = true, deleteProtocol = true, focus = true;
     std::string onClose = "exit";
     long declineAfterMs = -1;
+    const char *clientMachine = nullptr;
 };
 
 xcb_window_t makeWindow(xcb_connection_t *c, const xcb_screen_t *screen, const Options &o, const std::string &name,
@@ -141,6 +143,10 @@ xcb_window_t makeWindow(xcb_connection_t *c, const xcb_screen_t *screen, const O
     if (o.setPid) {
         const uint32_t pid = uint32_t(::getpid());
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    }
+    if (o.clientMachine) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8,
+                            uint32_t(std::strlen(o.clientMachine)), o.clientMachine);
     }
     if (o.deleteProtocol) {
         const xcb_atom_t protocols[] = {atom(c, "WM_DELETE_WINDOW")};
@@ -185,6 +191,8 @@ int main(int argc, char *argv[])
             o.onClose = argv[++i];
         else if (!std::strcmp(argv[i], "--decline-after") && i + 1 < argc)
             o.declineAfterMs = std::strtol(argv[++i], nullptr, 10);
+        else if (!std::strcmp(argv[i], "--client-machine") && i + 1 < argc)
+            o.clientMachine = argv[++i];
         else if (!std::strcmp(argv[i], "--report") && i + 1 < argc)
             reportFd = ::open(argv[++i], O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     }

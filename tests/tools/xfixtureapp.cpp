@@ -1,9 +1,10 @@
 // A tiny X client for the program's end-to-end checks, a real process the checks start themselves:
 //   xfixtureapp [--pid | --net-wm-pid <pid>] [--no-window] [--exit-after <ms>] [--report <file>]
-//               [--wm-class <instance> <class>] [--gtk-application-id <id>]
+//               [--wm-class <instance> <class>] [--gtk-application-id <id>] [--client-machine <host>]
 // It maps one top-level window (WM_CLASS "xfixtureapp", "Xfixtureapp" unless --wm-class names others; _NET_WM_PID
 // only with --pid, its own pid, or with --net-wm-pid, the pid given, as an app in a sandbox of its own sets the pid
-// it has there; _GTK_APPLICATION_ID only with --gtk-application-id), or none with --no-window, and runs until it
+// it has there; _GTK_APPLICATION_ID only with --gtk-application-id; WM_CLIENT_MACHINE only with --client-machine, the
+// host name given, as Xlib's clients set it), or none with --no-window, and runs until it
 // is signalled (or for the given time). With --report it appends "mapped" when its
 // window is first mapped and "iconic <ms>" when the window manager iconifies it, the milliseconds counted from the
 // mapping.
@@ -51,6 +52,7 @@ int main(int argc, char *argv[])
     const char *reportFile = nullptr;
     std::string wmClass("xfixtureapp\0Xfixtureapp\0", 24);
     const char *gtkApplicationID = nullptr;
+    const char *clientMachine = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--pid"))
             setPid = true;
@@ -69,6 +71,8 @@ int main(int argc, char *argv[])
             i += 2;
         } else if (!std::strcmp(argv[i], "--gtk-application-id") && i + 1 < argc)
             gtkApplicationID = argv[++i];
+        else if (!std::strcmp(argv[i], "--client-machine") && i + 1 < argc)
+            clientMachine = argv[++i];
     }
     const auto started = Steady::now();
     auto timeLeft = [&]() -> int {
@@ -96,6 +100,10 @@ int main(int argc, char *argv[])
     if (gtkApplicationID) {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_GTK_APPLICATION_ID"), atom(c, "UTF8_STRING"), 8,
                             uint32_t(std::strlen(gtkApplicationID)), gtkApplicationID);
+    }
+    if (clientMachine) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8,
+                            uint32_t(std::strlen(clientMachine)), clientMachine);
     }
     const char title[] = "fixture app";
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, sizeof(title) - 1, title);

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +23,7 @@ LinuxAppInstances::LinuxAppInstances(DesktopEntryLookup entries, QString procRoo
     : m_entries(std::move(entries))
     , m_root(std::move(procRoot))
     , m_ownPid(ownPid >= 0 ? ownPid : AppIdentity::processID())
+    , m_ownUid(quint32(::getuid()))
     , m_marksReader(m_root)
 {
     (void)refresh();
@@ -42,6 +44,8 @@ void LinuxAppInstances::mapUnmappedAgain()
     QHash<qint64, ProcessFacts> knownFacts;
     QHash<qint64, AppInstanceMapping::Membership> known;
     for (auto it = m_processes.cbegin(); it != m_processes.cend(); ++it) {
+        if (it->otherUser)
+            continue;
         if (it->membership) {
             knownFacts.insert(it.key(), it->facts);
             known.insert(it.key(), *it->membership);
@@ -143,6 +147,21 @@ LinuxAppInstances::FreshReading LinuxAppInstances::readFresh(const QList<Fresh> 
         const auto stat = entry.stat ? entry.stat : ProcFs::readStat(m_root, pid);
         if (!stat || stat->isThread)
             continue;
+        // Another user's process is no app of this one's, whatever it runs (run as root, the program would take every
+        // user's for its own; beside another logged-in user, that user's units name apps too). Its real user id is
+        // read once: a process that changes it later does so as it runs another program, and the young ones that
+        // may are read anew after their exec (recheckUnsettled).
+        const auto uid = ProcFs::realUserID(m_root, pid);
+        if (!uid)
+            continue; // ended since its stat was read
+        if (*uid != m_ownUid) {
+            ProcessFacts facts;
+            facts.pid = pid;
+            facts.parentPid = stat->parentPid;
+            facts.startTime = stat->startTime;
+            reading.otherUsers.append(std::move(facts));
+            continue;
+        }
         ProcessFacts facts = ProcFs::factsAfterStat(m_root, pid, *stat, false);
         // A launcher's unit outranks the GIO variables, so they are read only for processes outside one. Before its
         // exec a process shows the environment its parent was started with, which cannot name it: they are read
@@ -207,6 +226,19 @@ LinuxAppInstances::Touched LinuxAppInstances::addFresh(const FreshReading &readi
             if (!stays)
                 addMember(p.membership->instanceID, f.pid, *p.membership, touched.newInstances);
             touched.joined.insert(p.membership->instanceID);
+        }
+    }
+    for (const auto &f : reading.otherUsers) {
+        Process p;
+        p.inode = reading.inodes.value(f.pid);
+        p.listedIn = m_scan;
+        p.facts = f;
+        p.readInScan = m_refreshes;
+        p.otherUser = true;
+        m_processes.insert(f.pid, p);
+        if (const auto old = reread.constFind(f.pid); old != reread.cend()) {
+            removeMember(f.pid, *old, terminated); // it runs as another user now
+            reread.erase(old);
         }
     }
     // Gone before it could be read again.
@@ -558,7 +590,7 @@ std::optional<RunningApp> LinuxAppInstances::claimForWindow(qint64 pid, const QS
     if (pid == m_ownPid || !m_entries.contains(bundleID) || bundleID == AppIdentity::bundleIDView)
         return std::nullopt;
     const auto owner = m_processes.find(pid);
-    if (owner == m_processes.end() || owner->membership)
+    if (owner == m_processes.end() || owner->membership || owner->otherUser)
         return std::nullopt;
     const auto membership = AppInstanceMapping::ofWindow(owner->facts, bundleID);
     owner->membership = membership;
@@ -571,7 +603,8 @@ std::optional<RunningApp> LinuxAppInstances::claimForWindow(qint64 pid, const QS
     for (bool grew = true; grew;) {
         grew = false;
         for (auto it = m_processes.cbegin(); it != m_processes.cend(); ++it) {
-            if (!it->membership && !family.contains(it.key()) && family.contains(it->facts.parentPid)) {
+            if (!it->membership && !it->otherUser && !family.contains(it.key())
+                && family.contains(it->facts.parentPid)) {
                 family.insert(it.key());
                 descendants.append(it->facts);
                 grew = true;

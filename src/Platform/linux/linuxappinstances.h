@@ -21,8 +21,11 @@
 // table is listed in full at the start, after a wrap, when too many pids were handed out for a look at each to pay,
 // and now and then for what ended. With an exit watch the main process of every instance is watched, so an app's end
 // is known at once; without one, every change of the thread count lists the table. The program's own instance is
-// never reported. The root is injectable for fixture trees. The families of the entries are those of
-// DesktopEntryLookup. Main thread; owned by main.cpp and shared by LinuxRunningApps and LinuxWorkspaceEvents.
+// never reported. Only processes whose real user is the program's are instances of apps: the user id of a new process
+// is read first (from its status file), and another user's process is kept with no more than that, so that it is
+// not read again at the next listing, and never maps to an app. The root is injectable for fixture trees. The
+// families of the entries are those of DesktopEntryLookup. Main thread; owned by main.cpp and shared by
+// LinuxRunningApps and LinuxWorkspaceEvents.
 class LinuxAppInstances : public AppFamilies
 {
 public:
@@ -119,8 +122,9 @@ private:
         quint64 inode = 0;
         quint64 listedIn = 0; // the scan that last listed it
         quint64 readInScan = 0; // the refresh that read it
-        ProcessFacts facts;
+        ProcessFacts facts; // of another user's process, only its pid, parent and start time
         std::optional<AppInstanceMapping::Membership> membership;
+        bool otherUser = false; // its real user is not the program's: no app's, whatever it runs
     };
     struct Instance
     {
@@ -143,6 +147,7 @@ private:
     DesktopEntryLookup m_entries;
     QString m_root;
     qint64 m_ownPid = -1;
+    quint32 m_ownUid = 0; // the program's real user
     QHash<qint64, Process> m_processes;
     QHash<QString, Instance> m_instances;
     quint64 m_seenCounter = 0;
@@ -168,6 +173,7 @@ private:
     struct FreshReading
     {
         QList<ProcessFacts> facts;
+        QList<ProcessFacts> otherUsers; // processes of other users: pid, parent and start time
         QHash<qint64, quint64> inodes;
         QSet<qint64> forkedWithoutExec;
     };
@@ -181,7 +187,7 @@ private:
     // The steps of a refresh, in their order.
     // Reads the counters, then lists the table or looks at the new pids. False when the table cannot be listed.
     bool findFresh(Listing when, QList<Fresh> &fresh, QList<RunningApp> &terminated);
-    // Reads the facts of the fresh pids that are processes.
+    // Reads the facts of the fresh pids that are processes of the program's user, and the start of other users'.
     [[nodiscard]] FreshReading readFresh(const QList<Fresh> &fresh);
     // Maps the fresh processes to instances, with the program as an instance of its own and what their parents have.
     [[nodiscard]] QHash<qint64, AppInstanceMapping::Membership> mapFresh(const QList<ProcessFacts> &freshFacts) const;

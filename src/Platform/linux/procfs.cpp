@@ -277,6 +277,36 @@ std::optional<StatFields> readStat(const QString &root, qint64 pid)
     return parseStat(*statFile);
 }
 
+std::optional<quint32> parseRealUserID(QByteArrayView status)
+{
+    // "Uid:\t<real>\t<effective>\t<saved>\t<filesystem>", one line among many.
+    static constexpr QByteArrayView key = "Uid:";
+    qsizetype at = 0;
+    while (at < status.size()) {
+        qsizetype end = status.indexOf('\n', at);
+        if (end < 0)
+            end = status.size();
+        const QByteArrayView line = status.sliced(at, end - at);
+        if (line.startsWith(key)) {
+            const QByteArrayView fields = line.sliced(key.size()).trimmed();
+            qsizetype digits = 0;
+            while (digits < fields.size() && fields[digits] >= '0' && fields[digits] <= '9')
+                ++digits;
+            bool ok = false;
+            const quint32 uid = fields.first(digits).toUInt(&ok);
+            return ok ? std::optional(uid) : std::nullopt;
+        }
+        at = end + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<quint32> realUserID(const QString &root, qint64 pid)
+{
+    const auto status = readSmallFile(pidPath(root, pid, "status"));
+    return status ? parseRealUserID(*status) : std::nullopt;
+}
+
 bool isOwnProcess(const QString &root, qint64 pid, std::optional<quint64> notStartedAfter)
 {
     if (pid <= 0)

@@ -63,6 +63,12 @@ struct StatFields
 };
 // The stat file of one pid; none when it is gone or unreadable.
 [[nodiscard]] std::optional<StatFields> readStat(const QString &root, qint64 pid);
+// The real user id of one process, the first field of the "Uid:" line of <root>/<pid>/status, which anyone may read;
+// none when it is gone or the line is missing. (The owner of the /proc folder is no answer: it is root for a process
+// that made itself non-dumpable.)
+[[nodiscard]] std::optional<quint32> realUserID(const QString &root, qint64 pid);
+// The first field of the "Uid:" line of a status file's contents.
+[[nodiscard]] std::optional<quint32> parseRealUserID(QByteArrayView status);
 // Whether `pid` is a process of this user that runs a program: its folder is this user's (as /proc gives it: the
 // effective uid of a process that may be looked into), its executable can be read, and it started no later than
 // `notStartedAfter` (clock ticks after boot) when that is given. A kernel thread, someone else's process and one that

@@ -55,6 +55,11 @@ public:
     // 0 where it cannot tell (a remote client, a window gone, no extension). An answer may be remembered until its
     // window is destroyed, never longer.
     [[nodiscard]] virtual QList<qint64> clientProcesses(const QList<quint32> &windows) = 0;
+    // One property of each window, as properties() reads it; for a window that clientProcesses() named a client for,
+    // read once and then remembered with that answer, and forgotten with it. For what a client sets on its window
+    // before it maps it and keeps (WM_CLIENT_MACHINE, _NET_WM_PID). The other windows' are read at each call.
+    [[nodiscard]] virtual QList<std::optional<X11Property>> keptProperties(const QList<quint32> &windows,
+                                                                          quint32 property) = 0;
     // A client message about `window` to the root window, for the window manager.
     virtual void sendToWindowManager(quint32 window, quint32 messageType, const std::array<quint32, 5> &data) = 0;
     // A client message to the client that made `window` (ICCCM's WM_PROTOCOLS messages), past any window manager.

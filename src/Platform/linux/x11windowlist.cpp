@@ -33,7 +33,7 @@ X11WindowList::X11WindowList(X11Display *display)
 X11WindowList::X11WindowList(X11Display *display, Options options)
     : m_display(display)
     , m_options(std::move(options))
-    , m_hostName(QSysInfo::machineHostName())
+    , m_hostNameAtStart(currentHostName())
 {
     if (!m_display)
         return;
@@ -86,45 +86,87 @@ bool X11WindowList::isAnotherHost(const QByteArray &clientMachine, const QString
     return machine.section(u'.', 0, 0) != host.section(u'.', 0, 0);
 }
 
+QString X11WindowList::currentHostName() const
+{
+    return m_options.hostName ? m_options.hostName() : QSysInfo::machineHostName(); // uname: no file, no lookup
+}
+
 QList<qint64> X11WindowList::ownersOf(const QList<quint32> &windows) const
 {
     QList<qint64> owners(windows.size(), 0);
     const bool firstLook = !std::exchange(m_lookedBefore, true);
-    const auto machines = m_display->properties(windows, m_display->atom("WM_CLIENT_MACHINE"));
+    const quint32 clientMachine = m_display->atom("WM_CLIENT_MACHINE");
+    const quint32 netWmPid = m_display->atom("_NET_WM_PID");
+    // The machine's name now is asked for only when a window names neither it nor the name at the start.
+    std::optional<QString> hostNameNow;
+    const auto namesAnotherHost = [&](const std::optional<X11Property> &machine) {
+        const QByteArray text = machine && machine->format == 8 ? machine->data : QByteArray();
+        if (!isAnotherHost(text, m_hostNameAtStart))
+            return false;
+        if (!hostNameNow)
+            hostNameNow = currentHostName();
+        return isAnotherHost(text, *hostNameNow);
+    };
+    const auto pidOf = [](const std::optional<X11Property> &property) -> qint64 {
+        const auto words = property ? property->words(cardinalType) : std::nullopt;
+        return words && !words->isEmpty() ? qint64(words->first()) : 0;
+    };
+    const auto windowsAt = [&windows](const QList<qsizetype> &at) {
+        QList<quint32> out;
+        out.reserve(at.size());
+        for (const qsizetype i : at)
+            out.append(windows[i]);
+        return out;
+    };
+
     const auto clients = m_display->clientProcesses(windows);
-    QList<qsizetype> unconfirmed; // windows of this host whose client the server does not name
-    for (qsizetype i = 0; i < windows.size(); ++i) {
-        const auto machine = machines.value(i) && machines.value(i)->format == 8 ? machines.value(i)->data
-                                                                                  : QByteArray();
-        if (isAnotherHost(machine, m_hostName))
-            continue; // its pids are another machine's, and the server's answer names what carries it here
-        if (clients.value(i) > 0)
-            owners[i] = clients.value(i);
-        else
-            unconfirmed.append(i);
-    }
-    QList<qsizetype> nameless;
-    if (!unconfirmed.isEmpty()) {
-        QList<quint32> ask;
-        for (const qsizetype i : std::as_const(unconfirmed))
-            ask.append(windows[i]);
-        const auto pids = m_display->properties(ask, m_display->atom("_NET_WM_PID"));
-        for (qsizetype k = 0; k < unconfirmed.size(); ++k) {
-            const qsizetype i = unconfirmed[k];
-            const auto words = pids.value(k) ? pids.value(k)->words(cardinalType) : std::nullopt;
-            const qint64 pid = words && !words->isEmpty() ? qint64(words->first()) : 0;
-            if (pid > 0 && isTrustedPid(windows[i], pid, firstLook))
-                owners[i] = pid;
+    QList<qsizetype> named, unnamed;
+    for (qsizetype i = 0; i < windows.size(); ++i)
+        (clients.value(i) > 0 ? named : unnamed).append(i);
+    if (!named.isEmpty()) {
+        const auto machines = m_display->keptProperties(windowsAt(named), clientMachine);
+        QList<qsizetype> elsewhere;
+        for (qsizetype k = 0; k < named.size(); ++k) {
+            if (namesAnotherHost(machines.value(k)))
+                elsewhere.append(named[k]);
             else
-                nameless.append(i);
+                owners[named[k]] = clients[named[k]];
         }
+        // The server names a local client for each of these. It is the window's own process where the window says
+        // so; a forwarded window names a process of the host it comes from, and its client here is what carries it.
+        if (!elsewhere.isEmpty()) {
+            const auto pids = m_display->keptProperties(windowsAt(elsewhere), netWmPid);
+            for (qsizetype k = 0; k < elsewhere.size(); ++k) {
+                if (pidOf(pids.value(k)) == clients[elsewhere[k]])
+                    owners[elsewhere[k]] = clients[elsewhere[k]];
+            }
+        }
+    }
+    if (unnamed.isEmpty())
+        return owners;
+    // Where the server names no client (a client over TCP, or no X Resource extension), a window of another host
+    // has no owner here: its pids are that host's.
+    QList<qsizetype> unconfirmed;
+    const auto machines = m_display->properties(windowsAt(unnamed), clientMachine);
+    for (qsizetype k = 0; k < unnamed.size(); ++k) {
+        if (!namesAnotherHost(machines.value(k)))
+            unconfirmed.append(unnamed[k]);
+    }
+    if (unconfirmed.isEmpty())
+        return owners;
+    QList<qsizetype> nameless;
+    const auto pids = m_display->properties(windowsAt(unconfirmed), netWmPid);
+    for (qsizetype k = 0; k < unconfirmed.size(); ++k) {
+        const qsizetype i = unconfirmed[k];
+        const qint64 pid = pidOf(pids.value(k));
+        if (pid > 0 && isTrustedPid(windows[i], pid, firstLook))
+            owners[i] = pid;
+        else
+            nameless.append(i);
     }
     if (!m_options.classOwner || nameless.isEmpty())
         return owners;
-    QList<quint32> byClass;
-    for (const qsizetype i : std::as_const(nameless))
-        byClass.append(windows[i]);
-    const auto classes = m_display->properties(byClass, wmClass);
+    const auto classes = m_display->properties(windowsAt(nameless), wmClass);
     for (qsizetype k = 0; k < nameless.size(); ++k) {
         const auto text = classes.value(k) ? classes.value(k)->text(stringType) : std::nullopt;
         if (!text)

@@ -19,11 +19,16 @@ class X11Display;
 // counts when it is a process of this user (ProcFs::isOwnProcess in `procRoot`) that did not start after the window
 // was first seen here (a window there at the first look may be older than the program, and skips that test); failing
 // that, the process that the class owner gives for its WM_CLASS. A window whose WM_CLIENT_MACHINE names another host
-// has no owner here. A window without an owner is left out. Iconifying asks the window manager through
-// WM_CHANGE_STATE (ICCCM), activating through _NET_ACTIVE_WINDOW as a pager does (source 2) with the time of the
-// user's last input in the program's active window. An iconified window is watched (WM_STATE, _NET_WM_STATE) until
-// it is seen on screen again, however that came (a taskbar, a pager, a plain map): the shown-again callback then
-// names its owner.
+// (neither the machine's name when the list was made nor its name now) keeps the client the server names only where
+// its _NET_WM_PID is that very process: a local app started before a change of the host name, or run in a container
+// that shares this machine's processes under a host name of its own. Otherwise it has no owner here: a forwarded
+// window (its pid is one of the other host's; the server names what carries it, ssh) or a client over TCP. What the
+// client set on a window the server names it for is read once and kept with that answer (X11Display::keptProperties);
+// the other windows' are read at each look. A window without an owner is left out.
+// Iconifying asks the window manager through WM_CHANGE_STATE (ICCCM), activating through _NET_ACTIVE_WINDOW as a pager
+// does (source 2) with the time of the user's last input in the program's active window. An iconified window is
+// watched (WM_STATE, _NET_WM_STATE) until it is seen on screen again, however that came (a taskbar, a pager, a plain
+// map): the shown-again callback then names its owner.
 // Closing asks each top-level window that takes WM_DELETE_WINDOW, as a close button does: where an EWMH window
 // manager that offers it runs, through _NET_CLOSE_WINDOW (source 2, with the time of the user's last input in the
 // program's own windows); else with WM_DELETE_WINDOW straight to the client, top-level windows then being the
@@ -35,17 +40,23 @@ class X11WindowList : public WindowList, public WindowIconifier
 public:
     using ClassOwner = std::function<std::optional<qint64>(const QString &instanceName, const QString &className)>;
     using ShownAgain = std::function<void(qint64 ownerPid)>;
+    using HostName = std::function<QString()>;
     struct Options
     {
         bool canIconify = true; // false where the display sees only some of the windows (a Wayland session)
         ClassOwner classOwner;
         // The /proc tree that a _NET_WM_PID the server does not confirm is checked in; empty: it is taken as it is.
         QString procRoot{};
+        // The machine's name now; asked when the list is made, and again at a look that meets a window naming
+        // another host. None: the kernel's (uname).
+        HostName hostName{};
     };
     struct Client
     {
         quint32 window = 0;
         qint64 pid = 0;
+
+        friend bool operator==(const Client &, const Client &) = default;
     };
 
     explicit X11WindowList(X11Display *display);
@@ -95,9 +106,10 @@ private:
     };
     mutable QHash<quint32, FirstSeen> m_firstSeen;
     mutable bool m_lookedBefore = false;
-    QString m_hostName;
+    QString m_hostNameAtStart;
 
     [[nodiscard]] QList<qint64> ownersOf(const QList<quint32> &windows) const;
+    [[nodiscard]] QString currentHostName() const;
     // Whether the window's _NET_WM_PID, which the server did not confirm, names its process.
     [[nodiscard]] bool isTrustedPid(quint32 window, qint64 pid, bool firstLook) const;
     [[nodiscard]] quint32 userTimeOfOwnWindow(quint32 activeWindow) const;

@@ -221,6 +221,39 @@ QList<qint64> XcbDisplay::clientProcesses(const QList<quint32> &windows)
     return out;
 }
 
+QList<std::optional<X11Property>> XcbDisplay::keptProperties(const QList<quint32> &windows, quint32 property)
+{
+    QList<std::optional<X11Property>> out(windows.size());
+    if (!isConnected() || property == 0)
+        return out;
+    // As for the answers they go with: a destruction read by now drops what was kept of a window before its id is
+    // met again.
+    absorbQueuedEvents();
+    QList<qsizetype> unknown;
+    QList<quint32> ask;
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        if (const auto kept = m_keptProperties.constFind(windows[i]); kept != m_keptProperties.cend()) {
+            if (const auto p = kept->constFind(property); p != kept->cend()) {
+                out[i] = *p;
+                continue;
+            }
+        }
+        unknown.append(i);
+        ask.append(windows[i]);
+    }
+    if (ask.isEmpty())
+        return out;
+    const auto read = properties(ask, property);
+    m_keptPropertyReads += quint64(ask.size());
+    for (qsizetype k = 0; k < unknown.size(); ++k) {
+        out[unknown[k]] = read[k];
+        // A destruction that comes in while the answers are awaited is noted later, and drops this with the rest.
+        if (m_clientPids.value(ask[k]) > 0)
+            m_keptProperties[ask[k]].insert(property, read[k]);
+    }
+    return out;
+}
+
 void XcbDisplay::sendToWindowManager(quint32 window, quint32 messageType, const std::array<quint32, 5> &data)
 {
     if (!isConnected() || messageType == 0)
@@ -308,6 +341,7 @@ void XcbDisplay::scheduleQueuedEvents()
 void XcbDisplay::noteDestroyed(quint32 window)
 {
     m_clientPids.remove(window);
+    m_keptProperties.remove(window);
     m_windowEventMasks.remove(window);
 }
 

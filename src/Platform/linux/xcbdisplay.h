@@ -10,8 +10,9 @@ struct xcb_connection_t;
 class QSocketNotifier;
 
 // The X server of $DISPLAY (or a named display) over xcb. Without a display, or when the connection fails or breaks,
-// every answer is empty and nothing is sent. The resource query's answers are kept per window, and every window so
-// answered is watched for its destruction, which drops its answer before any later request can meet its id again.
+// every answer is empty and nothing is sent. The resource query's answers are kept per window, with the kept
+// properties of the windows it named a client for, and every window so answered is watched for its destruction,
+// which drops both before any later request can meet its id again.
 // Main thread; owned by main.cpp (or a test).
 class XcbDisplay : public X11Display
 {
@@ -30,6 +31,8 @@ public:
     [[nodiscard]] quint32 selectionOwner(quint32 selection) override;
     [[nodiscard]] QList<quint32> children(quint32 window) override;
     [[nodiscard]] QList<qint64> clientProcesses(const QList<quint32> &windows) override;
+    [[nodiscard]] QList<std::optional<X11Property>> keptProperties(const QList<quint32> &windows,
+                                                                  quint32 property) override;
     void sendToWindowManager(quint32 window, quint32 messageType, const std::array<quint32, 5> &data) override;
     void sendToClient(quint32 window, quint32 messageType, const std::array<quint32, 5> &data) override;
     void replaceProperty(quint32 window, quint32 property, quint32 type, const QList<quint32> &words) override;
@@ -38,6 +41,8 @@ public:
 
     // How many windows the resource query was sent for so far (the others were answered from what it said before).
     [[nodiscard]] quint64 resourceQueries() const { return m_resourceQueries; }
+    // How many window properties keptProperties() read from the server so far (the others it had kept).
+    [[nodiscard]] quint64 keptPropertyReads() const { return m_keptPropertyReads; }
 
 private:
     struct PendingEvent
@@ -52,9 +57,12 @@ private:
     QSocketNotifier *m_notifier = nullptr;
     std::optional<bool> m_hasResources; // the X Resource extension at 1.2 or later, asked once
     QHash<quint32, qint64> m_clientPids;      // the resource query's answers, while their windows live
+    // The kept properties (by atom) of the windows whose answer named a client, while their answers are kept.
+    QHash<quint32, QHash<quint32, std::optional<X11Property>>> m_keptProperties;
     QHash<quint32, quint32> m_windowEventMasks; // what is selected on other clients' windows
     QList<PendingEvent> m_pending;              // taken from xcb's queue, not yet handed out
     quint64 m_resourceQueries = 0;
+    quint64 m_keptPropertyReads = 0;
 
     [[nodiscard]] bool hasResourceExtension();
     void startReadingEvents();

@@ -9,7 +9,9 @@
 #include <cstring>
 
 // An X server in memory: atoms by name, properties per window, window states, the root's children, and a record of
-// the messages sent to the window manager and to clients and of the windows whose properties are watched.
+// the messages sent to the window manager and to clients, of the windows whose properties are watched and of how
+// often each window's property was read from it (kept properties are read once while the window lives, as the real
+// display keeps them).
 class FakeX11Display : public X11Display
 {
     Q_OBJECT
@@ -50,8 +52,25 @@ public:
     {
         QList<std::optional<X11Property>> out;
         for (const quint32 w : windows) {
+            ++m_reads[{w, property}];
             const auto it = m_properties.constFind({w, property});
             out.append(it == m_properties.cend() ? std::nullopt : std::optional<X11Property>(*it));
+        }
+        return out;
+    }
+    [[nodiscard]] QList<std::optional<X11Property>> keptProperties(const QList<quint32> &windows,
+                                                                  quint32 property) override
+    {
+        QList<std::optional<X11Property>> out;
+        for (const quint32 w : windows) {
+            if (const auto kept = m_kept.constFind({w, property}); kept != m_kept.cend()) {
+                out.append(*kept);
+                continue;
+            }
+            const auto read = properties({w}, property).value(0);
+            if (m_connected && m_clientPids.value(w) > 0)
+                m_kept.insert({w, property}, read);
+            out.append(read);
         }
         return out;
     }
@@ -161,6 +180,12 @@ public:
         m_children.removeAll(window);
         m_states.remove(window);
         m_clientPids.remove(window);
+        for (auto it = m_kept.begin(); it != m_kept.end();) {
+            if (it.key().first == window)
+                it = m_kept.erase(it);
+            else
+                ++it;
+        }
         for (auto it = m_properties.begin(); it != m_properties.end();) {
             if (it.key().first == window)
                 it = m_properties.erase(it);
@@ -202,6 +227,8 @@ public:
         Q_EMIT rootPropertyChanged(atom("_NET_ACTIVE_WINDOW"));
     }
     [[nodiscard]] const QList<Message> &messages() const { return m_messages; }
+    // How often the property of the window was read from this server (not answered from what was kept).
+    [[nodiscard]] int reads(quint32 window, const QByteArray &name) { return m_reads.value({window, atom(name)}); }
     [[nodiscard]] bool isWatching() const { return m_watching; }
 
 private:
@@ -215,5 +242,7 @@ private:
     QList<quint32> m_children;
     QSet<quint32> m_watchedWindows;
     QHash<quint32, qint64> m_clientPids;
+    QMap<std::pair<quint32, quint32>, std::optional<X11Property>> m_kept;
+    QMap<std::pair<quint32, quint32>, int> m_reads;
     QList<Message> m_messages;
 };

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-// A fixture tree shaped like /proc, for the readers and the instance mapping: <root>/<pid>/{stat,cgroup,environ},
+// A fixture tree shaped like /proc, for the readers and the instance mapping: <root>/<pid>/{stat,status,cgroup,environ},
 // a cmdline when one is given, and an exe link (which may point nowhere, as a deleted executable's does). A thread is
 // a folder as a process is (the real /proc answers for it too, but does not list it).
 struct FixtureProcess
@@ -23,6 +23,7 @@ struct FixtureProcess
     QStringList commandLine; // empty: no cmdline file (as for a process that cannot be read)
     bool forkedWithoutExec = false; // its parent's program and environment until its exec
     bool thread = false;            // a thread of another process
+    qint64 uid = -1;                // its real user id (status); -1: the user running the test
 };
 Q_DECLARE_METATYPE(FixtureProcess)
 
@@ -37,6 +38,19 @@ inline FixtureProcess process(qint64 pid, qint64 parentPid = 1, const QString &e
     p.cgroup = cgroup;
     p.environment = environment;
     p.startTime = startTime;
+    return p;
+}
+
+// A user id other than the one running the test.
+inline qint64 otherUser()
+{
+    return ::getuid() == 0 ? 1000 : 0;
+}
+
+// The same process run by another user (its status says so; its folder is the test's, as a root-run test's all are).
+inline FixtureProcess ofUser(FixtureProcess p, qint64 uid)
+{
+    p.uid = uid;
     return p;
 }
 
@@ -72,6 +86,7 @@ public:
             fields.append(QStringLiteral("0"));
         fields.append(p.thread ? QStringLiteral("-1") : QStringLiteral("17"));
         write(dir + u"/stat"_qs, u"%1 (fixture (%1)) %2\n"_qs.arg(p.pid).arg(fields.join(u' ')).toUtf8());
+        writeStatus(p.pid, p.uid < 0 ? qint64(::getuid()) : p.uid);
         write(dir + u"/cgroup"_qs, ("0::" + p.cgroup + "\n").toUtf8());
         QByteArray environ;
         for (const QString &v : p.environment)
@@ -87,6 +102,15 @@ public:
         QFile::remove(dir + u"/exe"_qs);
         if (!p.exe.isEmpty())
             (void)::symlink(QFile::encodeName(p.exe).constData(), QFile::encodeName(dir + u"/exe"_qs).constData());
+    }
+
+    // The status file of a process, with the real user id given (and the same effective, saved and file-system ids).
+    void writeStatus(qint64 pid, qint64 uid)
+    {
+        const QString id = QString::number(uid);
+        write(m_root + u'/' + QString::number(pid) + u"/status"_qs,
+              u"Name:\tfixture\nUmask:\t0022\nState:\tS (sleeping)\nTgid:\t%1\nNgid:\t0\nPid:\t%1\nPPid:\t1\n"
+              "TracerPid:\t0\nUid:\t%2\t%2\t%2\t%2\nGid:\t%2\t%2\t%2\t%2\nFDSize:\t64\n"_qs.arg(pid).arg(id).toUtf8());
     }
 
     void remove(qint64 pid) { QDir(m_root + u'/' + QString::number(pid)).removeRecursively(); }

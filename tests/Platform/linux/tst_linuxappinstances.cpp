@@ -145,6 +145,9 @@ private Q_SLOTS:
     void aProcessReadBeforeItsExecIsReadAgain_data();
     void aProcessReadBeforeItsExecIsReadAgain();
     void theProgramItselfIsNeverAnApp();
+    void onlyTheUsersOwnProcessesAreInstances_data();
+    void onlyTheUsersOwnProcessesAreInstances();
+    void aProcessUserIsReadOnce();
     void listingAndNames();
     void terminateSignalsTheMainProcess();
     void hideIconifiesTheInstanceWindowsOnly();
@@ -549,6 +552,73 @@ void TestLinuxAppInstances::theProgramItselfIsNeverAnApp()
     m_tree->add(process(402, 1, u"/opt/other/tarnwick"_qs, userScope(u"app-gnome-tarnwick-3.scope"_qs)));
     const auto changes = instances.refresh();
     QVERIFY(changes.launched.isEmpty() && changes.terminated.isEmpty());
+}
+
+void TestLinuxAppInstances::onlyTheUsersOwnProcessesAreInstances_data()
+{
+    QTest::addColumn<QList<FixtureProcess>>("processes");
+    QTest::addColumn<QStringList>("expected"); // the instances, "<bundle> <pid>"
+
+    const qint64 other = otherUser();
+    QTest::newRow("another user's process in a launcher's unit")
+        << QList<FixtureProcess>{ofUser(process(600, 1, calc, calcScope(6)), other)} << QStringList{};
+    QTest::newRow("another user's process of an entry's program")
+        << QList<FixtureProcess>{ofUser(process(610, 1, gimp), other)} << QStringList{};
+    QTest::newRow("another user's process launched as an entry")
+        << QList<FixtureProcess>{ofUser(process(620, 1, u"/usr/bin/other"_qs, u"/"_qs,
+                                                gioLaunch(apps + u"gimp.desktop"_qs, 620)),
+                                        other)}
+        << QStringList{};
+    QTest::newRow("an app run through sudo: sudo is the user's and no app, the app another user's")
+        << QList<FixtureProcess>{process(630, 1, u"/usr/bin/sudo"_qs), ofUser(process(631, 630, gimp), other)}
+        << QStringList{};
+    QTest::newRow("the user's app started by another user's process (su) is the user's")
+        << QList<FixtureProcess>{ofUser(process(640, 1, u"/usr/bin/su"_qs), other), process(641, 640, gimp)}
+        << QStringList{u"gimp 641"_qs};
+    QTest::newRow("of two processes of one program, the user's")
+        << QList<FixtureProcess>{process(650, 1, gimp), ofUser(process(651, 1, gimp), other),
+                                 ofUser(process(652, 1, calc, calcScope(8)), other)}
+        << QStringList{u"gimp 650"_qs};
+}
+
+void TestLinuxAppInstances::onlyTheUsersOwnProcessesAreInstances()
+{
+    QFETCH(QList<FixtureProcess>, processes);
+    QFETCH(QStringList, expected);
+
+    // Started while the program runs: only the user's are launches.
+    LinuxAppInstances instances(entries(), m_tree->root(), 99999);
+    for (const auto &p : std::as_const(processes))
+        m_tree->add(p);
+    QCOMPARE(names(instances.refresh().launched), expected);
+    QCOMPARE(names(instances.instances()), expected);
+    for (const auto &p : std::as_const(processes)) {
+        if (p.uid >= 0)
+            QCOMPARE(instances.claimForWindow(p.pid, u"gimp"_qs), std::nullopt);
+    }
+    // Running when the program starts.
+    QCOMPARE(names(LinuxAppInstances(entries(), m_tree->root(), 99999).instances()), expected);
+}
+
+void TestLinuxAppInstances::aProcessUserIsReadOnce()
+{
+    m_tree->add(process(700, 1, gimp));
+    m_tree->add(ofUser(process(701, 1, gimp), otherUser()));
+    LinuxAppInstances instances(entries(), m_tree->root(), 99999);
+    QCOMPARE(names(instances.instances()), QStringList{u"gimp 700"_qs});
+    const auto read = instances.processesRead();
+
+    // A listing reads neither again (what their status says now is not looked at).
+    m_tree->writeStatus(700, otherUser());
+    m_tree->writeStatus(701, qint64(::getuid()));
+    const auto changes = instances.refresh(LinuxAppInstances::Listing::always);
+    QVERIFY(changes.launched.isEmpty() && changes.terminated.isEmpty());
+    QCOMPARE(instances.processesRead(), read);
+    QCOMPARE(names(instances.instances()), QStringList{u"gimp 700"_qs});
+
+    // A new process under the other user's pid is read as the new process it is.
+    m_tree->replace(process(701, 1, gimp, u"/"_qs, {}, 5000));
+    QCOMPARE(names(instances.refresh(LinuxAppInstances::Listing::always).launched), QStringList{u"gimp 701"_qs});
 }
 
 void TestLinuxAppInstances::listingAndNames()
@@ -1364,10 +1434,20 @@ void TestLinuxAppInstances::windowsNameTheirApps_data()
     QTest::newRow("no answer: a window there before the program skips that test")
         << QList<FixtureProcess>{process(1320, 1, gimp, u"/"_qs, {}, quint64(1) << 60)}
         << Windows{{0x10, 1320, 0, nameless}} << QStringList{u"gimp 1320"_qs};
-    QTest::newRow("a window of another host has no owner here, whatever the server says")
+    QTest::newRow("a window naming another host whose _NET_WM_PID is the server's client is that process's")
         << QList<FixtureProcess>{process(1400, 1, gimp)}
-        << Windows{{0x10, 1400, 1400, nameless, "elsewhere.example.org"}, {0x11, 1400, 0, "gimp-2.10 Gimp", "far"}}
+        << Windows{{0x10, 1400, 1400, nameless, "elsewhere.example.org"}} << QStringList{u"gimp 1400"_qs};
+    // ssh carries the window here; its _NET_WM_PID, a pid of the other host, is a local gimp's too.
+    QTest::newRow("a forwarded window: the server names ssh, the window another pid; no owner, whatever its class says")
+        << QList<FixtureProcess>{process(1400, 1, gimp), process(1405, 1, u"/usr/bin/ssh"_qs)}
+        << Windows{{0x10, 1400, 1405, "gimp-2.10 Gimp", "far"}, {0x11, 0, 1405, "gimp-2.10 Gimp", "far"}}
         << QStringList{u"none"_qs, u"none"_qs};
+    QTest::newRow("no X Resource answer and another host: no owner, whatever its pid and class say")
+        << QList<FixtureProcess>{process(1400, 1, gimp)} << Windows{{0x11, 1400, 0, "gimp-2.10 Gimp", "far"}}
+        << QStringList{u"none"_qs};
+    QTest::newRow("a window of another user's process names no app, though its class does")
+        << QList<FixtureProcess>{ofUser(process(1420, 1, python), otherUser())}
+        << Windows{{0x10, 1420, 1420, "gimp-2.10 Gimp"}} << QStringList{u"no app"_qs};
     QTest::newRow("a window of this host")
         << QList<FixtureProcess>{process(1410, 1, gimp)}
         << Windows{{0x10, 1410, 1410, nameless, QSysInfo::machineHostName().toLatin1()},

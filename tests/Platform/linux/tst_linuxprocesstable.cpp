@@ -28,6 +28,9 @@ private Q_SLOTS:
     void parseStat();
     void parseCgroupPath_data();
     void parseCgroupPath();
+    void parseRealUserID_data();
+    void parseRealUserID();
+    void theRealUserOfThisProcess();
     void parseLoadavg_data();
     void parseLoadavg();
     void theCountersAreReadAnewAtEachLook();
@@ -195,6 +198,37 @@ void TestLinuxProcessTable::parseCgroupPath()
     QFETCH(QByteArray, cgroup);
     QFETCH(QString, expected);
     QCOMPARE(ProcFs::parseCgroupPath(cgroup), expected);
+}
+
+void TestLinuxProcessTable::parseRealUserID_data()
+{
+    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<qint64>("expected"); // -1: none
+    QTest::newRow("the real id, not the effective one (a setuid program)")
+        << QByteArray("Name:\tsudo\nUmask:\t0022\nState:\tS (sleeping)\nUid:\t1000\t0\t0\t0\nGid:\t1000\t1000\t1000\t1000\n")
+        << qint64(1000);
+    QTest::newRow("root") << QByteArray("Name:\tx\nUid:\t0\t0\t0\t0\n") << qint64(0);
+    QTest::newRow("the last line, without its line end") << QByteArray("Name:\tx\nUid:\t42\t42\t42\t42")
+                                                         << qint64(42);
+    QTest::newRow("a name that says Uid: is no Uid line") << QByteArray("Name:\tUid: 7\nUid:\t8\t8\t8\t8\n")
+                                                          << qint64(8);
+    QTest::newRow("no Uid line") << QByteArray("Name:\tx\nGid:\t5\t5\t5\t5\n") << qint64(-1);
+    QTest::newRow("no number") << QByteArray("Uid:\t\n") << qint64(-1);
+    QTest::newRow("empty") << QByteArray() << qint64(-1);
+}
+
+void TestLinuxProcessTable::parseRealUserID()
+{
+    QFETCH(QByteArray, status);
+    QFETCH(qint64, expected);
+    const auto uid = ProcFs::parseRealUserID(status);
+    QCOMPARE(uid ? qint64(*uid) : qint64(-1), expected);
+}
+
+void TestLinuxProcessTable::theRealUserOfThisProcess()
+{
+    QCOMPARE(ProcFs::realUserID(u"/proc"_qs, ::getpid()), std::optional<quint32>(::getuid()));
+    QCOMPARE(ProcFs::realUserID(u"/proc"_qs, 0), std::nullopt);
 }
 
 void TestLinuxProcessTable::parseLoadavg_data()

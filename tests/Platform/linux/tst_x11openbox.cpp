@@ -251,13 +251,16 @@ void TestX11Openbox::aWindowIdTheServerHandsOnGetsItsNewOwner()
         }
         return 0;
     };
-    App first = startApp(u"first"_qs);
+    // The first names another host, as an app in a container does, and its own process in _NET_WM_PID.
+    App first = startApp(u"first"_qs, {u"--pid"_qs, u"--client-machine"_qs, u"elsewhere.example.org"_qs});
     QVERIFY(first.window);
     QTRY_COMPARE_WITH_TIMEOUT(ownerOf(first.window), first.process->processId(), 10000);
-    // Answered once per window, not at each look.
+    // Answered once per window, not at each look; so is what its client set on it.
     const quint64 asked = display.resourceQueries();
+    const quint64 read = display.keptPropertyReads();
     QCOMPARE(ownerOf(first.window), first.process->processId());
     QCOMPARE(display.resourceQueries(), asked);
+    QCOMPARE(display.keptPropertyReads(), read);
 
     // It ends and another app starts, with nobody looking at the list in between: the server hands the new client
     // the ids of the one that went.
@@ -266,7 +269,9 @@ void TestX11Openbox::aWindowIdTheServerHandsOnGetsItsNewOwner()
     App second = startApp(u"second"_qs);
     QVERIFY(second.window);
     QCOMPARE(second.window, first.window);
+    // Of this host, without _NET_WM_PID: what the first window said went with it.
     QTRY_COMPARE_WITH_TIMEOUT(ownerOf(second.window), second.process->processId(), 10000);
+    QVERIFY(display.keptPropertyReads() > read);
     second.process->kill();
     QVERIFY(second.process->waitForFinished(5000));
 }

@@ -17,6 +17,9 @@ private Q_SLOTS:
     void scaleFromResources();
     void anotherHost_data();
     void anotherHost();
+    void aWindowNamingAHostIsOwnedWhereItsPidIsTheServersClient_data();
+    void aWindowNamingAHostIsOwnedWhereItsPidIsTheServersClient();
+    void whatAClientSetIsReadOncePerWindowTheServerNamesItFor();
     void malformedClientListGivesNothing_data();
     void malformedClientListGivesNothing();
     void activeWindow();
@@ -122,6 +125,98 @@ void TestX11WindowList::anotherHost()
     QFETCH(QString, hostName);
     QFETCH(bool, another);
     QCOMPARE(X11WindowList::isAnotherHost(clientMachine, hostName), another);
+}
+
+void TestX11WindowList::aWindowNamingAHostIsOwnedWhereItsPidIsTheServersClient_data()
+{
+    QTest::addColumn<QByteArray>("machine"); // WM_CLIENT_MACHINE, empty: none
+    QTest::addColumn<quint32>("netWmPid");   // 0: none
+    QTest::addColumn<quint32>("clientPid");  // the X Resource extension's answer, 0: none
+    QTest::addColumn<QString>("hostNow");    // the machine's name when the list looks; "desk" when it was made
+    QTest::addColumn<qint64>("owner");       // 0: none
+
+    QTest::newRow("this host, the server's client") << QByteArray("desk") << 100u << 100u << "desk" << qint64(100);
+    QTest::newRow("this host, a _NET_WM_PID the server contradicts: the server's client")
+        << QByteArray("desk") << 4242u << 100u << "desk" << qint64(100);
+    QTest::newRow("another host's name, its _NET_WM_PID the server's client (a container, a name changed since)")
+        << QByteArray("toolbox") << 100u << 100u << "desk" << qint64(100);
+    QTest::newRow("another host's name, its _NET_WM_PID not the server's client (forwarded, carried by ssh)")
+        << QByteArray("server.example.org") << 4242u << 100u << "desk" << qint64(0);
+    QTest::newRow("another host's name, no _NET_WM_PID, the server's client") << QByteArray("server") << 0u << 100u
+                                                                               << "desk" << qint64(0);
+    QTest::newRow("another host's name, no server answer (a client over TCP)") << QByteArray("server") << 100u << 0u
+                                                                                << "desk" << qint64(0);
+    QTest::newRow("no server answer, this host") << QByteArray("desk") << 100u << 0u << "desk" << qint64(100);
+    QTest::newRow("no server answer, renamed since: the name at the start is this host's")
+        << QByteArray("desk") << 100u << 0u << "laptop" << qint64(100);
+    QTest::newRow("no server answer, renamed since: the name now is this host's")
+        << QByteArray("laptop") << 100u << 0u << "laptop" << qint64(100);
+    QTest::newRow("no server answer, renamed since: a third name is another host's")
+        << QByteArray("server") << 100u << 0u << "laptop" << qint64(0);
+    QTest::newRow("renamed since: the name now, its _NET_WM_PID not the server's client: the server's client")
+        << QByteArray("laptop") << 4242u << 100u << "laptop" << qint64(100);
+    QTest::newRow("renamed since: a third name, its _NET_WM_PID not the server's client: none")
+        << QByteArray("server") << 4242u << 100u << "laptop" << qint64(0);
+}
+
+void TestX11WindowList::aWindowNamingAHostIsOwnedWhereItsPidIsTheServersClient()
+{
+    QFETCH(QByteArray, machine);
+    QFETCH(quint32, netWmPid);
+    QFETCH(quint32, clientPid);
+    QFETCH(QString, hostNow);
+    QFETCH(qint64, owner);
+
+    FakeX11Display display;
+    display.addAnonymousClient(0x10, clientPid);
+    if (netWmPid)
+        display.setWords(0x10, "_NET_WM_PID", FakeX11Display::cardinalType, {netWmPid});
+    if (!machine.isEmpty())
+        display.setRaw(0x10, "WM_CLIENT_MACHINE", X11Property{FakeX11Display::stringType, 8, machine});
+    QString host = u"desk"_qs;
+    X11WindowList list(&display, X11WindowList::Options{true, {}, {}, [&host] { return host; }});
+    host = hostNow;
+    const auto clients = list.clients();
+    QCOMPARE(clients.isEmpty() ? 0 : clients.first().pid, owner);
+}
+
+void TestX11WindowList::whatAClientSetIsReadOncePerWindowTheServerNamesItFor()
+{
+    FakeX11Display display;
+    display.addAnonymousClient(0x10, 100); // this host's, the server names its client
+    display.setRaw(0x10, "WM_CLIENT_MACHINE", X11Property{FakeX11Display::stringType, 8, "desk"});
+    display.addAnonymousClient(0x11, 0); // no answer from the server
+    display.setWords(0x11, "_NET_WM_PID", FakeX11Display::cardinalType, {200});
+    display.setRaw(0x11, "WM_CLIENT_MACHINE", X11Property{FakeX11Display::stringType, 8, "desk"});
+    display.addAnonymousClient(0x12, 300); // another host's name, a local process (a container)
+    display.setWords(0x12, "_NET_WM_PID", FakeX11Display::cardinalType, {300});
+    display.setRaw(0x12, "WM_CLIENT_MACHINE", X11Property{FakeX11Display::stringType, 8, "toolbox"});
+    int hostLooks = 0;
+    X11WindowList list(&display, X11WindowList::Options{true, {}, {}, [&hostLooks] {
+                                                            ++hostLooks;
+                                                            return u"desk"_qs;
+                                                        }});
+    QCOMPARE(hostLooks, 1);
+    const QList<X11WindowList::Client> expected{{0x10, 100}, {0x11, 200}, {0x12, 300}};
+    for (int look = 0; look < 3; ++look)
+        QCOMPARE(list.clients(), expected);
+    QCOMPARE(display.reads(0x10, "WM_CLIENT_MACHINE"), 1);
+    QCOMPARE(display.reads(0x10, "_NET_WM_PID"), 0);
+    QCOMPARE(display.reads(0x11, "WM_CLIENT_MACHINE"), 3);
+    QCOMPARE(display.reads(0x11, "_NET_WM_PID"), 3);
+    QCOMPARE(display.reads(0x12, "WM_CLIENT_MACHINE"), 1);
+    QCOMPARE(display.reads(0x12, "_NET_WM_PID"), 1);
+    // The name now is asked for at a look that meets another host's name, and only then.
+    QCOMPARE(hostLooks, 4);
+
+    // What was kept goes with the window: another client's window under its id is read anew.
+    display.destroy(0x12);
+    display.addAnonymousClient(0x12, 400);
+    display.setWords(0x12, "_NET_WM_PID", FakeX11Display::cardinalType, {4242});
+    display.setRaw(0x12, "WM_CLIENT_MACHINE", X11Property{FakeX11Display::stringType, 8, "server"});
+    QCOMPARE(list.clients(), (QList<X11WindowList::Client>{{0x10, 100}, {0x11, 200}}));
+    QCOMPARE(display.reads(0x12, "WM_CLIENT_MACHINE"), 2);
+    QCOMPARE(display.reads(0x12, "_NET_WM_PID"), 2);
 }
 
 void TestX11WindowList::malformedClientListGivesNothing_data()
