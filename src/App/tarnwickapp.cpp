@@ -101,6 +101,8 @@ bool TarnwickApp::showMainWindow()
 {
     if (!makeContent())
         return false;
+    if (!m_window->isVisible() && m_beforeShowing)
+        m_beforeShowing(*m_window);
     if (m_window->visibility() == QWindow::Minimized)
         m_window->showNormal();
     else
