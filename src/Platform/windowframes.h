@@ -29,8 +29,8 @@ public:
     // What the window manager says of the window now; none while it says nothing.
     [[nodiscard]] virtual std::optional<Frame> frame(QWindow &window) = 0;
     // Before the window's first map: asks the window manager which extents it will give the window (EWMH's
-    // _NET_REQUEST_FRAME_EXTENTS) and waits at most `wait` for the answer. None when no answer came in time, or when
-    // no window manager that tells frames runs.
+    // _NET_REQUEST_FRAME_EXTENTS) and waits at most `wait` for the answer. None when no answer came in time, and at
+    // once when no window manager runs that says it answers.
     [[nodiscard]] virtual std::optional<QMargins> askExtents(QWindow &window, std::chrono::milliseconds wait) = 0;
     // From now on frameChanged comes for the window, whenever the window manager changes its extents or its state.
     virtual void watch(QWindow &window) = 0;

@@ -108,7 +108,7 @@ std::optional<WindowFrames::Frame> X11WindowFrames::frame(QWindow &window)
     return Frame{fromNative(*extents, window.devicePixelRatio()), maximised};
 }
 
-bool X11WindowFrames::managerTellsFrames()
+bool X11WindowFrames::managerAnswersAsking()
 {
     xcb_connection_t *c = connection();
     const xcb_window_t root = rootOf(c);
@@ -118,14 +118,14 @@ bool X11WindowFrames::managerTellsFrames()
         return false;
     const QList<quint32> supported =
         words(c, root, internAtom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM).value_or(QList<quint32>());
-    return supported.contains(internAtom(c, "_NET_FRAME_EXTENTS"))
-        || supported.contains(internAtom(c, "_NET_REQUEST_FRAME_EXTENTS"));
+    // kwin_x11 (5.27) lists only the extents, and answers no asking before the map.
+    return supported.contains(internAtom(c, "_NET_REQUEST_FRAME_EXTENTS"));
 }
 
 std::optional<QMargins> X11WindowFrames::askExtents(QWindow &window, std::chrono::milliseconds wait)
 {
     xcb_connection_t *c = connection();
-    if (!c || !managerTellsFrames())
+    if (!c || !managerAnswersAsking())
         return std::nullopt;
     const auto id = xcb_window_t(window.winId()); // makes the native window, unmapped
     if (const auto present = nativeExtents(id))

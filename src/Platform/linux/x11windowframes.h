@@ -30,7 +30,8 @@ private:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
     // The native extents the window has now, none while it has none.
     [[nodiscard]] std::optional<QList<quint32>> nativeExtents(quint32 window);
-    [[nodiscard]] bool managerTellsFrames();
+    // A window manager runs that lists _NET_REQUEST_FRAME_EXTENTS among what it supports.
+    [[nodiscard]] bool managerAnswersAsking();
 
     QList<QPointer<QWindow>> m_watched;
     bool m_filtering = false;

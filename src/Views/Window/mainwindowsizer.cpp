@@ -106,8 +106,11 @@ void MainWindowSizer::contentLaidOut(double gridAreaHeight, double contentHeight
         return;
     if (bannerShown)
         m_bannerChrome = banner;
-    const bool chromeDiffers = std::abs(chrome - m_chrome) >= 0.5;
-    m_chrome = chrome;
+    // A window of an odd height in the screen's pixels is a half point high at scale 2, and the layout rounds the
+    // grid area to whole points: a chrome within a point of the last one is that one.
+    const bool chromeDiffers = std::abs(chrome - m_chrome) > 1;
+    if (chromeDiffers)
+        m_chrome = chrome;
     const bool first = !m_laidOut;
     m_laidOut = true;
     if (bannerShown != m_banner || (first && (chromeDiffers || m_sizeAtFirstLayout))) {

@@ -314,6 +314,13 @@ private Q_SLOTS:
         layOut(sizer, window, 190);
         QCOMPARE(window.applied.size(), applied);
         sizer.contentGone(sizer.showing());
+        // A half-point height rounded by the layout is no other chrome.
+        sizer.prepareShowing({7, 4, true}, false);
+        layOut(sizer, window, 190.5);
+        layOut(sizer, window, 189.5);
+        QCOMPARE(window.applied.size(), applied + 1);
+        QCOMPARE(sizer.chromeHeight(), 190.0);
+        sizer.contentGone(sizer.showing());
         sizer.prepareShowing({7, 4, false}, false);
         QCOMPARE(window.content.size(), QSize(1030, 190 + 576));
         QCOMPARE(sizer.chromeHeight(), 190.0);
