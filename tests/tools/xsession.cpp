@@ -21,7 +21,8 @@
 //   xsession frames <seconds>  prints a line for each top-level window mapped or moved or resized from now on, for
 //                              that many seconds: "<ms since the start> map|configure <width>x<height> frame=...
 //                              inside=<0|1> title=<title>", for the client in it; inside= tells whether the frame
-//                              lies wholly in the work area (_NET_WORKAREA, else the screen)
+//                              lies wholly in the work area (_NET_WORKAREA, else the screen); the frame is what can be
+//                              seen of it, within the window manager's top-level window
 //   xsession workarea          prints the work area as "<x>,<y>,<width>x<height>"
 //   xsession resources <text>  sets the X resources (RESOURCE_MANAGER) that clients read at their start, such as
 //                              "Xft.dpi: 192"
@@ -359,7 +360,12 @@ int watchFrames(xcb_connection_t *c, const xcb_screen_t *screen, int seconds)
         const xcb_window_t client = clientIn(c, window);
         if (client == XCB_WINDOW_NONE)
             return;
-        const QRect frame = frameOf(c, screen, client);
+        // What can be seen of the frame lies within the window manager's top-level window; one that is not bigger
+        // than a pixel yet (kwin maps its frame so, then sizes it) shows nothing.
+        const QRect top = clientRect(c, screen, window);
+        if (top.width() <= 1 && top.height() <= 1)
+            return;
+        const QRect frame = frameOf(c, screen, client) & top;
         const QRect client_ = clientRect(c, screen, client);
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
         std::printf("%lld %s %dx%d frame=%s inside=%d title=%s\n", static_cast<long long>(ms.count()),

@@ -113,10 +113,13 @@ void MainWindowSizer::contentLaidOut(double gridAreaHeight, double contentHeight
         m_chrome = chrome;
     const bool first = !m_laidOut;
     m_laidOut = true;
-    if (bannerShown != m_banner || (first && (chromeDiffers || m_sizeAtFirstLayout))) {
-        m_banner = bannerShown;
+    if (bannerShown == m_banner && !(first && (chromeDiffers || m_sizeAtFirstLayout)))
+        return;
+    m_banner = bannerShown;
+    // A maximised window keeps the window manager's size (mutter maximises one as large as the work area itself).
+    const std::optional<WindowFrames::Frame> frame = m_window.frame();
+    if (!(frame && frame->maximised))
         sizeToPreference(false);
-    }
 }
 
 void MainWindowSizer::contentGone(int showing)

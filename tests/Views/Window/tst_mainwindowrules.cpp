@@ -252,8 +252,10 @@ private Q_SLOTS:
         window.told = WindowFrames::Frame{maximised, true};
         sizer.frameChanged();
         layOut(sizer, window, 177);
+        // The banner comes while it is maximised: the window manager's size stands while it shows.
+        layOut(sizer, window, 177, true);
         const qsizetype appliedBefore = window.applied.size();
-        QCOMPARE(appliedBefore, 1); // the window manager's size stands while it shows
+        QCOMPARE(appliedBefore, 1);
         // Closed while maximised; the withdrawn window keeps the maximised extents without the state.
         sizer.contentGone(sizer.showing());
         window.told = WindowFrames::Frame{maximised, false};
