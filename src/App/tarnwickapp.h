@@ -41,14 +41,10 @@ public:
     void setWindowProperties(QVariantMap properties) { m_windowProperties = std::move(properties); }
     // The window main.cpp made (and showed) at start, before this entry; it becomes the one launcher window.
     void adoptWindow(std::unique_ptr<QQuickWindow> window);
-    // Run before each later showing maps the window, while it is still hidden: it gets its size and place there.
-    void setBeforeShowing(std::function<void(QQuickWindow &)> beforeShowing)
-    {
-        m_beforeShowing = std::move(beforeShowing);
-    }
 
     // Makes the window (unless adopted) and its content on the first call; shows it un-minimised, raised and asking
-    // for the focus. False when the content's file could not be made into the window's content.
+    // for the focus, a maximised window still maximised. False when the content's file could not be made into the
+    // window's content.
     bool showMainWindow();
     // The end of the start: the adopted window gets its content and comes forward, unless it was closed meanwhile
     // (then it stays closed until it is asked for); without one, as showMainWindow().
@@ -77,7 +73,6 @@ private:
     QSize m_firstWindowSize;
     AppDelegate m_delegate;
     QVariantMap m_windowProperties;
-    std::function<void(QQuickWindow &)> m_beforeShowing;
     std::unique_ptr<QQuickWindow> m_window;
     QPointer<QQuickItem> m_content; // a child of the window
     bool m_hasContent = false;

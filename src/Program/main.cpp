@@ -218,18 +218,24 @@ void warmUpFontsOnWorker()
     });
 }
 
-// The launcher window shows at once, empty, before the QML engine is made, at the size and place `sizing` gives it;
-// its content comes once the state is made and its QML is read.
+// The launcher window shows at once, empty, before the QML engine is made, at the size and place `sizing` gives it at
+// this and every later showing, for the preference `shownState` holds once it is made; its content comes once the
+// state is made and its QML is read.
 std::unique_ptr<QQuickWindow> showEmptyWindow(const Preferences &preferences, MainWindowSizing &sizing,
-                                              bool forScreenshot)
+                                              const AppState *const &shownState, bool forScreenshot)
 {
     std::unique_ptr<QQuickWindow> window = TarnwickApp::makeWindow(MainWindowSizer::firstWindowSize(preferences));
     // Until its content comes, the window shows the grid's backdrop.
     window->setColor(Theme::gridBackground());
     if (forScreenshot)
         FirstGridScreenshot::prepareWindow(*window);
-    // Before the state exists the notification banner cannot show yet.
-    sizing.prepareShowing(*window, MainWindowSizer::storedPreference(preferences), false);
+    // Until the state exists, the stored preference; the notification banner cannot show yet.
+    sizing.prepareEveryShowing(*window, [&preferences, &state = shownState] {
+        if (!state)
+            return MainWindowSizing::Showing{MainWindowSizer::storedPreference(preferences), false};
+        // A content made anew shows the banner while the state asks for it.
+        return MainWindowSizing::Showing{MainViewController::preferenceOf(*state), state->showNotificationGuide()};
+    });
     window->show();
     flushToDisplay();
     // Every window's icon, the error window's too; drawn once the launcher window's map request is out.
@@ -621,7 +627,9 @@ int main(int argc, char *argv[])
     // The launcher window's frames and sizing serve every showing of the run.
     X11WindowFrames windowFrames;
     MainWindowSizing windowSizing(&windowFrames);
-    std::unique_ptr<QQuickWindow> startWindow = showEmptyWindow(preferences, windowSizing, !screenshotPath.isEmpty());
+    const AppState *shownState = nullptr;
+    std::unique_ptr<QQuickWindow> startWindow =
+        showEmptyWindow(preferences, windowSizing, shownState, !screenshotPath.isEmpty());
     auto madeEngine = std::make_unique<QQmlApplicationEngine>();
     QQmlApplicationEngine &engine = *madeEngine;
     QQmlComponent *preloadedContent = startReadingContent(engine);
@@ -653,6 +661,7 @@ int main(int argc, char *argv[])
         return reportStoreFailure(*created.error, created.storeFilePath, app);
     }
     AppState &state = *created.state;
+    shownState = &state;
     mapProcessesAfterEachScan(state, executors.scan, desktop.instances, processes.workspace, runningAppsKnown);
 
     // The tiles' right-click menu for both grids, made before the window that binds to it; "在文件管理器中显示" goes to the
@@ -671,10 +680,6 @@ int main(int argc, char *argv[])
     TarnwickApp tarnwick(state, engine, mainWindowContentUrl, MainWindowSizer::firstWindowSize(preferences),
                          [] { QGuiApplication::exit(0); });
     tarnwick.adoptWindow(std::move(startWindow));
-    tarnwick.setBeforeShowing([&state, &windowSizing](QQuickWindow &window) {
-        // A content made anew shows the banner while the state asks for it.
-        windowSizing.prepareShowing(window, MainViewController::preferenceOf(state), state.showNotificationGuide());
-    });
     giveWindowItsModels(tarnwick, state,
                         MainViewController::Services{
                             .state = state,

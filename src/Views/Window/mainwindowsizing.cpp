@@ -2,6 +2,7 @@
 
 #include "windowframes.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -37,6 +38,22 @@ void MainWindowSizing::setWindow(QQuickWindow &window)
             },
             Qt::QueuedConnection);
     });
+}
+
+void MainWindowSizing::prepareEveryShowing(QQuickWindow &window, std::function<Showing()> showing)
+{
+    setWindow(window);
+    m_showing = std::move(showing);
+    window.installEventFilter(this);
+}
+
+bool MainWindowSizing::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched == m_window && m_showing) {
+        const Showing showing = m_showing();
+        m_sizer.prepareShowing(showing.preference, showing.banner);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void MainWindowSizing::prepareShowing(QQuickWindow &window, const MainWindowSizer::Preference &p, bool banner)

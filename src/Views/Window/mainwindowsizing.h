@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QQuickWindow>
 
+#include <functional>
+
 class WindowFrames;
 
 // The launcher window's sizer over the real window: the window's screen, its geometry and, through `frames`, the frame
@@ -15,14 +17,27 @@ class MainWindowSizing : public QObject, private SizingWindow
 {
     Q_OBJECT
 public:
+    // What a showing is sized for: the grid preference, and whether the notification banner shows.
+    struct Showing
+    {
+        MainWindowSizer::Preference preference;
+        bool banner = false;
+    };
+
     explicit MainWindowSizing(WindowFrames *frames, QObject *parent = nullptr);
 
+    // From now on every showing of `window`, whoever asks for it, is prepared before the map for what `showing`
+    // tells at that moment: Qt sends the show event after it made the native window and before it maps it.
+    void prepareEveryShowing(QQuickWindow &window, std::function<Showing()> showing);
     // Before `window` is mapped: its size and place for this showing.
     void prepareShowing(QQuickWindow &window, const MainWindowSizer::Preference &p, bool banner);
     // A content shown in `window` that nothing prepared sizes it at its first layout.
     void showingUnprepared(QQuickWindow &window, const MainWindowSizer::Preference &p);
     [[nodiscard]] MainWindowSizer &sizer() { return m_sizer; }
     [[nodiscard]] const MainWindowSizer &sizer() const { return m_sizer; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setWindow(QQuickWindow &window);
@@ -34,5 +49,6 @@ private:
 
     WindowFrames *m_frames = nullptr;
     QPointer<QQuickWindow> m_window;
+    std::function<Showing()> m_showing;
     MainWindowSizer m_sizer{*this};
 };

@@ -54,7 +54,25 @@ private:
         FakeSystemSettings systemSettings;
         int terminations = 0;
         QSize firstSize;
-        QList<QSize> mappedSizes; // the window's size as each showing maps it
+        // The window's size as each showing maps it: at its first exposure.
+        struct Exposures : QObject
+        {
+            QList<QSize> *sizes = nullptr;
+            bool exposed = false;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                auto *window = qobject_cast<QWindow *>(watched);
+                if (window && event->type() == QEvent::Hide)
+                    exposed = false;
+                if (window && event->type() == QEvent::Expose && window->isExposed() && !exposed) {
+                    exposed = true;
+                    sizes->append(window->size());
+                }
+                return false;
+            }
+        };
+        QList<QSize> mappedSizes;
+        Exposures exposures;
         // The window's sizing for the run, as main.cpp makes it (no window manager tells frames here).
         MainWindowSizing sizing{nullptr};
         std::unique_ptr<TarnwickApp> app;
@@ -62,6 +80,7 @@ private:
         // `prepare` fills the preferences before the state starts.
         explicit Harness(const std::function<void(MemoryPreferences &)> &prepare = {})
         {
+            exposures.sizes = &mappedSizes;
             ViewSetup::prepareEngine(engine, nullptr);
             if (prepare)
                 prepare(fixture.preferences);
@@ -75,19 +94,22 @@ private:
                                              &fixture.iconCache, {}, [this] { app->delegate().requestQuit(); },
                                              nullptr, &sizing},
                 app.get());
-            app->setBeforeShowing([this, &state](QQuickWindow &window) {
-                sizing.prepareShowing(window, MainViewController::preferenceOf(state), state.showNotificationGuide());
-            });
+
             auto *prompts = new LaunchPromptModels(state, clipboard, systemSettings, app.get());
             app->setWindowProperties({{u"state"_qs, QVariant::fromValue(&state)},
                                       {u"factory"_qs, QVariant::fromValue(factory)},
                                       {u"prompts"_qs, QVariant::fromValue(prompts)}});
-            QObject::connect(app.get(), &TarnwickApp::mainWindowMade, app.get(), [this](QQuickWindow *window) {
+            QObject::connect(app.get(), &TarnwickApp::mainWindowMade, app.get(), [this, &state](QQuickWindow *window) {
                 firstSize = window->size();
-                QObject::connect(window, &QWindow::visibleChanged, window, [this, window](bool visible) {
-                    if (visible)
-                        mappedSizes.append(window->size());
-                });
+                prepareShowings(*window, state);
+                window->installEventFilter(&exposures);
+            });
+        }
+        // As main.cpp has it: every showing prepared before its map.
+        void prepareShowings(QQuickWindow &window, const AppState &state)
+        {
+            sizing.prepareEveryShowing(window, [&state] {
+                return MainWindowSizing::Showing{MainViewController::preferenceOf(state), state.showNotificationGuide()};
             });
         }
         QQuickWindow *show()
@@ -246,7 +268,7 @@ void TestMainWindow::shownAgainInsideTheScreen()
 }
 
 // Closed while maximised, the window shows again at the preferred size, no longer maximised, from its map on; and
-// stays so at the next showing.
+// stays so at the next showing, made by another caller.
 void TestMainWindow::closedMaximisedShownAgainAtItsSize()
 {
     Harness h;
@@ -260,7 +282,13 @@ void TestMainWindow::closedMaximisedShownAgainAtItsSize()
     window->close();
     QTRY_VERIFY(!window->isVisible());
     for (int showing = 1; showing <= 2; ++showing) {
-        QCOMPARE(h.show(), window);
+        if (showing == 1) {
+            QCOMPARE(h.show(), window);
+        } else {
+            // Shown by whoever asks, as the program's activation does: prepared all the same.
+            window->showNormal();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+        }
         QCOMPARE(h.mappedSizes.last(), preferred);
         QVERIFY(!(window->windowStates() & Qt::WindowMaximized));
         QTRY_VERIFY(h.controller() && h.controller()->sizer().didApplyInitialSize());
@@ -313,7 +341,7 @@ void TestMainWindow::windowShownBeforeItsContent()
     QCOMPARE(window->title(), u"Tarnwick"_qs);
     QCOMPARE(window->size(), QSize(1030, 737));
     QCOMPARE(window->minimumSize(), QSize(694, 503));
-    h.sizing.prepareShowing(*window, MainWindowSizer::storedPreference(h.fixture.preferences), false);
+    h.prepareShowings(*window, *h.fixture.state);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     h.app->adoptWindow(std::move(made));
