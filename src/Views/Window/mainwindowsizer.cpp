@@ -154,7 +154,8 @@ void MainWindowSizer::sizeToPreference(bool beforeMap)
     if (!available)
         return;
     const QMargins margins = m_margins.value_or(QMargins());
-    const QSizeF content = preferredContentSize();
+    // A preference smaller than the window's least size gets that size, and the place is found for it.
+    const QSizeF content = preferredContentSize().expandedTo(QSizeF(m_window.minimumSize()));
     Placement p;
     if (m_placed) {
         const QPoint frameTopLeft = m_window.geometry().topLeft() - QPoint(margins.left(), margins.top());

@@ -24,6 +24,8 @@ public:
     [[nodiscard]] virtual std::optional<QRect> availableGeometry() const = 0;
     // The content's place and size on the screen (inside the frame), as the window last had them.
     [[nodiscard]] virtual QRect geometry() const = 0;
+    // The least size the window takes, whatever it is given.
+    [[nodiscard]] virtual QSize minimumSize() const = 0;
     // The frame the window manager gives the window now; none while it says nothing.
     [[nodiscard]] virtual std::optional<WindowFrames::Frame> frame() const = 0;
     // Before the window's first map: the extents the window manager answers when asked, waited for at most `wait`.

@@ -83,6 +83,11 @@ QRect MainWindowSizing::geometry() const
     return m_window ? m_window->geometry() : QRect();
 }
 
+QSize MainWindowSizing::minimumSize() const
+{
+    return m_window ? m_window->minimumSize() : QSize();
+}
+
 std::optional<WindowFrames::Frame> MainWindowSizing::frame() const
 {
     if (!m_window)

@@ -43,6 +43,7 @@ private:
     void setWindow(QQuickWindow &window);
     std::optional<QRect> availableGeometry() const override;
     QRect geometry() const override;
+    QSize minimumSize() const override;
     std::optional<WindowFrames::Frame> frame() const override;
     std::optional<QMargins> askExtents(std::chrono::milliseconds wait) override;
     void apply(QRect content, bool beforeMap) override;

@@ -25,6 +25,7 @@ class TestMainWindowRules : public QObject
         QRect content = QRect(100, 100, 800, 600);
         std::optional<WindowFrames::Frame> told;
         std::optional<QMargins> answer; // to the asking before the first map
+        QSize minimum;
         int asked = 0;
         std::chrono::milliseconds waited{0};
         struct Applied
@@ -36,6 +37,7 @@ class TestMainWindowRules : public QObject
 
         std::optional<QRect> availableGeometry() const override { return available; }
         QRect geometry() const override { return content; }
+        QSize minimumSize() const override { return minimum; }
         std::optional<WindowFrames::Frame> frame() const override { return told; }
         std::optional<QMargins> askExtents(std::chrono::milliseconds wait) override
         {
@@ -447,6 +449,24 @@ private Q_SLOTS:
         for (const auto &applied : std::as_const(window.applied))
             QCOMPARE(applied.content.topLeft(), QPoint(200 + margins.left(), 150 + margins.top()));
         QCOMPARE(window.applied.at(1).content.size(), QSize(750, 177 + 44 + 228 + 20));
+    }
+
+    // A preference smaller than the window's least size (5 x 2 at 469 high against 503): the window gets its least
+    // size, and its frame stays inside the available area with that size, near the bottom too.
+    void leastSizeCountsInThePlace()
+    {
+        FakeWindow window;
+        window.available = QRect(0, 30, 960, 570);
+        window.minimum = QSize(694, 503);
+        window.answer = QMargins(1, 10, 1, 3);
+        window.content = QRect(100, 500, 750, 469);
+        MainWindowSizer sizer(window);
+        sizer.prepareShowing({5, 2, true}, false);
+        sizer.contentGone(sizer.showing());
+        window.content.moveTo(200, 400); // the user moved it low
+        sizer.prepareShowing({5, 2, true}, false);
+        QCOMPARE(window.content.size(), QSize(750, 503));
+        QVERIFY(window.available->contains(window.frameWith(QMargins(1, 10, 1, 3))));
     }
 
     void noScreenSizesNothing()
