@@ -7,7 +7,6 @@
 #include "mainkeyrules.h"
 #include "supervisionstatustext.h"
 
-
 #include <algorithm>
 
 MainViewController::MainViewController(const Services &services, QObject *parent)

@@ -49,7 +49,7 @@ public:
 // - Once a showing's content has laid out, its chrome is measured: the window is sized again only when the chrome
 //   differs from the one it was sized by (a first showing whose fonts differ), when the banner comes or goes, and at
 //   a refit for another preference or layout.
-// Main thread; one per window, owned by main.cpp (or a test).
+// Main thread; one per window, owned by its MainWindowSizing (or a test).
 class MainWindowSizer
 {
 public:
