@@ -142,6 +142,10 @@ void MainWindowSizer::frameChanged()
     const std::optional<WindowFrames::Frame> frame = m_window.frame();
     if (!frame || frame->maximised)
         return;
+    // Once a window manager has framed the window, no frame is not its frame: kwin tells none for a moment as it
+    // takes a window on or lets it go.
+    if (frame->extents.isNull() && m_margins && !m_margins->isNull())
+        return;
     m_margins = frame->extents;
     // Placed by other extents, or by none: the frame may stand outside the available area.
     if (m_showing && m_usedMargins != m_margins)

@@ -212,6 +212,11 @@ private Q_SLOTS:
         // Told again the same: nothing moves.
         sizer.frameChanged();
         QCOMPARE(window.applied.size(), 2);
+        // No frame for a moment, as kwin tells while it takes a window on or lets it go: not the window's frame.
+        window.told = WindowFrames::Frame{QMargins(), false};
+        sizer.frameChanged();
+        QCOMPARE(window.applied.size(), 2);
+        QCOMPARE(sizer.normalMargins(), extents);
 
         // Shown again, the window tells nothing before its map: the last extents count, not none, and not asked.
         sizer.contentGone(sizer.showing());
