@@ -661,7 +661,6 @@ int main(int argc, char *argv[])
         return reportStoreFailure(*created.error, created.storeFilePath, app);
     }
     AppState &state = *created.state;
-    shownState = &state;
     mapProcessesAfterEachScan(state, executors.scan, desktop.instances, processes.workspace, runningAppsKnown);
 
     // The tiles' right-click menu for both grids, made before the window that binds to it; "在文件管理器中显示" goes to the
@@ -677,6 +676,8 @@ int main(int argc, char *argv[])
     state.saveDialogAsksBeforeReplacing = [portal = std::make_shared<const PortalFileChooser>()] {
         return portal->inUse();
     };
+    // Later showings of the window are sized for the state's preference.
+    shownState = &state;
     TarnwickApp tarnwick(state, engine, mainWindowContentUrl, MainWindowSizer::firstWindowSize(preferences),
                          [] { QGuiApplication::exit(0); });
     tarnwick.adoptWindow(std::move(startWindow));
