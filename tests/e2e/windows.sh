@@ -4,13 +4,13 @@
 #  - opening an app that starts only over D-Bus (a click on its tile, then Return twice) says in the toast that it
 #    cannot be opened, and at every showing the toast is on every desktop, out of the task bar and the pager, and
 #    above (toast.png shows it opaque over the window, without a black frame);
+#  - closed after the notification guide's banner came (1.5 s after that start, the window growing by it) and shown
+#    again, the window maps with the banner at the size it then keeps;
 #  - in a later run (the notification guide shown already, so the content looks the same at every showing) the window
 #    maps at the size it then keeps, and closed with the title bar's close request (the window manager's own, through
 #    _NET_CLOSE_WINDOW) and started again three times, it comes back where it was, at that size: the client's
 #    top-left corner within 1 px, no walk by the frame's extents; moved by its title bar before the last close, it
 #    comes back where it was moved to;
-#  - closed after the notification guide's banner came (1.5 s after that start, the window growing by it) and shown
-#    again, the window maps with the banner at the size it then keeps;
 #  - with Qt's GTK platform theme, the rules file's save dialog (GTK's, a window of the program's process that Qt does
 #    not make) carries the program's icon, as the launcher window does.
 # With --scale 2 instead (Xft.dpi 192 in the X resources, as a desktop set to scale 2 has it, on a screen of 1920 x
