@@ -101,10 +101,12 @@ bool TarnwickApp::showMainWindow()
 {
     if (!makeContent())
         return false;
-    if (m_window->visibility() == QWindow::Minimized)
-        m_window->showNormal();
-    else
+    // Only a hidden window is shown: show() on a shown one takes a maximised state away (the window manager then
+    // gives the window a size of its own choosing), and a minimised one keeps its other states.
+    if (!m_window->isVisible())
         m_window->show();
+    else if (m_window->windowStates() & Qt::WindowMinimized)
+        m_window->setWindowStates(m_window->windowStates() & ~Qt::WindowMinimized);
     m_window->raise();
     m_window->requestActivate();
     // A window that was visible already sends no visibleChanged.

@@ -43,7 +43,8 @@ public:
     void adoptWindow(std::unique_ptr<QQuickWindow> window);
 
     // Makes the window (unless adopted) and its content on the first call; shows it un-minimised, raised and asking
-    // for the focus. False when the content's file could not be made into the window's content.
+    // for the focus, a maximised window still maximised. False when the content's file could not be made into the
+    // window's content.
     bool showMainWindow();
     // The end of the start: the adopted window gets its content and comes forward, unless it was closed meanwhile
     // (then it stays closed until it is asked for); without one, as showMainWindow().

@@ -49,6 +49,7 @@
 #include "startupreport.h"
 #include "mainviewcontroller.h"
 #include "mainwindowsizer.h"
+#include "mainwindowsizing.h"
 #include "linux/systemclock.h"
 #include "tarnwickapp.h"
 #include "linux/terminationsignals.h"
@@ -61,6 +62,7 @@
 #include "linux/x11floatingwindowsetup.h"
 #include "linux/x11ownwindowicons.h"
 #include "linux/x11startupnotification.h"
+#include "linux/x11windowframes.h"
 #include "linux/x11windowlist.h"
 #include "linux/xcbdisplay.h"
 #include "linux/xdgenvironment.h"
@@ -216,15 +218,24 @@ void warmUpFontsOnWorker()
     });
 }
 
-// The launcher window shows at once, empty, before the QML engine is made; its content comes once the state is made
-// and its QML is read.
-std::unique_ptr<QQuickWindow> showEmptyWindow(const Preferences &preferences, bool forScreenshot)
+// The launcher window shows at once, empty, before the QML engine is made, at the size and place `sizing` gives it at
+// this and every later showing, for the preference `shownState` holds once it is made; its content comes once the
+// state is made and its QML is read.
+std::unique_ptr<QQuickWindow> showEmptyWindow(const Preferences &preferences, MainWindowSizing &sizing,
+                                              const AppState *const &shownState, bool forScreenshot)
 {
     std::unique_ptr<QQuickWindow> window = TarnwickApp::makeWindow(MainWindowSizer::firstWindowSize(preferences));
     // Until its content comes, the window shows the grid's backdrop.
     window->setColor(Theme::gridBackground());
     if (forScreenshot)
         FirstGridScreenshot::prepareWindow(*window);
+    // Until the state exists, the stored preference; the notification banner cannot show yet.
+    sizing.prepareEveryShowing(*window, [&preferences, &state = shownState] {
+        if (!state)
+            return MainWindowSizing::Showing{MainWindowSizer::storedPreference(preferences), false};
+        // A content made anew shows the banner while the state asks for it.
+        return MainWindowSizing::Showing{MainViewController::preferenceOf(*state), state->showNotificationGuide()};
+    });
     window->show();
     flushToDisplay();
     // Every window's icon, the error window's too; drawn once the launcher window's map request is out.
@@ -627,7 +638,12 @@ int main(int argc, char *argv[])
     if (!store.store)
         return reportStoreFailure(*store.error, store.storeFilePath, app);
 
-    std::unique_ptr<QQuickWindow> startWindow = showEmptyWindow(preferences, !screenshotPath.isEmpty());
+    // The launcher window's frames and sizing serve every showing of the run.
+    X11WindowFrames windowFrames;
+    MainWindowSizing windowSizing(&windowFrames);
+    const AppState *shownState = nullptr;
+    std::unique_ptr<QQuickWindow> startWindow =
+        showEmptyWindow(preferences, windowSizing, shownState, !screenshotPath.isEmpty());
     auto madeEngine = std::make_unique<QQmlApplicationEngine>();
     QQmlApplicationEngine &engine = *madeEngine;
     QQmlComponent *preloadedContent = startReadingContent(engine);
@@ -675,6 +691,8 @@ int main(int argc, char *argv[])
     state.saveDialogAsksBeforeReplacing = [portal = std::make_shared<const PortalFileChooser>()] {
         return portal->inUse();
     };
+    // Later showings of the window are sized for the state's preference.
+    shownState = &state;
     TarnwickApp tarnwick(state, engine, mainWindowContentUrl, MainWindowSizer::firstWindowSize(preferences),
                          [] { QGuiApplication::exit(0); });
     tarnwick.adoptWindow(std::move(startWindow));
@@ -688,6 +706,7 @@ int main(int argc, char *argv[])
                             .iconUrl = {},
                             .requestQuit = [&tarnwick] { tarnwick.delegate().requestQuit(); },
                             .contextMenu = &contextMenu,
+                            .sizing = &windowSizing,
                         },
                         clipboard, systemSettings);
     QObject::connect(&tarnwick, &TarnwickApp::mainWindowMade, &apps.activation, &GuiAppActivation::setMainWindow);

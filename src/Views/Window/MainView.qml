@@ -35,7 +35,10 @@ FocusScope {
         function onSearchFocusRequested() { searchBar.field.forceActiveFocus() }
     }
 
-    function reportGridArea() { controller.gridAreaHeightChanged(gridArea.height, root.height) }
+    // The banner's share: its height and the spacing below it, while it shows.
+    function reportGridArea() {
+        controller.gridAreaHeightChanged(gridArea.height, root.height, banner.visible ? banner.height + column.spacing : 0)
+    }
     onHeightChanged: Qt.callLater(root.reportGridArea)
 
     Keys.onPressed: (event) => { event.accepted = root.controller.arrowKey(event.key, event.isAutoRepeat, searchBar.composing) }
@@ -57,6 +60,7 @@ FocusScope {
     }
 
     ColumnLayout {
+        id: column
         anchors.fill: parent
         spacing: 20
         // Whatever covers the content has the pointer: nothing under it sees a press, a hover, a wheel or a drag, the
@@ -97,6 +101,7 @@ FocusScope {
         }
 
         NotificationGuideBanner {
+            id: banner
             models: root.prompts
             Layout.fillWidth: true
             visible: root.state.showNotificationGuide && !root.bannerDismissed

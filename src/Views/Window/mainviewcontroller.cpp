@@ -7,9 +7,6 @@
 #include "mainkeyrules.h"
 #include "supervisionstatustext.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <algorithm>
 
 MainViewController::MainViewController(const Services &services, QObject *parent)
@@ -48,14 +45,26 @@ MainViewController::MainViewController(const Services &services, QObject *parent
     // Neither grid works until its view shows it.
     m_paged.hidden();
     m_vertical.hidden();
-    m_sizer.setPreference({m_state.gridPreferredColumns(), m_state.gridPreferredRows(),
-                           m_state.layoutMode() == GridLayoutMode::Horizontal});
+    if (services.sizing) {
+        m_sizing = services.sizing;
+    } else {
+        m_ownSizing = std::make_unique<MainWindowSizing>(nullptr);
+        m_sizing = m_ownSizing.get();
+    }
+    m_sizing->sizer().setPreference(preferenceOf(m_state));
+    m_showing = m_sizing->sizer().showing();
 }
 
 MainViewController::~MainViewController()
 {
-    if (m_sizingWindow.window && m_state.mainWindow == m_sizingWindow.window)
+    m_sizing->sizer().contentGone(m_showing);
+    if (m_window && m_state.mainWindow == m_window)
         m_state.mainWindow = nullptr;
+}
+
+MainWindowSizer::Preference MainViewController::preferenceOf(const AppState &state)
+{
+    return {state.gridPreferredColumns(), state.gridPreferredRows(), state.layoutMode() == GridLayoutMode::Horizontal};
 }
 
 QString MainViewController::statusText() const
@@ -96,7 +105,8 @@ void MainViewController::setWindow(QQuickWindow *window)
 {
     disconnect(m_windowActive);
     disconnect(m_focusMoved);
-    m_sizingWindow.window = window;
+    const bool arrived = window && window != m_window;
+    m_window = window;
     m_state.mainWindow = window;
     m_cover.setWindow(window);
     if (window) {
@@ -112,7 +122,7 @@ void MainViewController::setWindow(QQuickWindow *window)
             QMetaObject::invokeMethod(
                 this,
                 [this, window = QPointer<QQuickWindow>(window)] {
-                    if (window && window == m_sizingWindow.window && isFocusLost(window))
+                    if (window && window == m_window && isFocusLost(window))
                         requestSearchFocus();
                 },
                 Qt::QueuedConnection);
@@ -129,19 +139,23 @@ void MainViewController::setWindow(QQuickWindow *window)
         }
         Q_EMIT zoomChanged();
     }
-    m_sizer.setWindow(window ? &m_sizingWindow : nullptr);
+    // The window's own sizing prepared this showing before the map; a content on its own, or in a window that nothing
+    // prepared, sizes its window itself.
+    if (arrived && (m_ownSizing || m_sizing->sizer().showing() == 0)) {
+        m_sizing->showingUnprepared(*window, preferenceOf(m_state));
+        m_showing = m_sizing->sizer().showing();
+    }
 }
 
-void MainViewController::gridAreaHeightChanged(double height, double contentHeight)
+void MainViewController::gridAreaHeightChanged(double height, double contentHeight, double bannerHeight)
 {
-    m_sizer.gridAreaHeightChanged(height, contentHeight);
+    m_sizing->sizer().contentLaidOut(height, contentHeight, bannerHeight);
 }
 
 void MainViewController::preferenceChanged()
 {
-    m_sizer.setPreference({m_state.gridPreferredColumns(), m_state.gridPreferredRows(),
-                           m_state.layoutMode() == GridLayoutMode::Horizontal});
-    m_sizer.refit();
+    m_sizing->sizer().setPreference(preferenceOf(m_state));
+    m_sizing->sizer().refit();
 }
 
 bool MainViewController::arrowKey(int key, bool autoRepeat, bool composing)
@@ -228,37 +242,6 @@ void MainViewController::requestSearchFocus()
     // A sheet or an overlay keeps the keyboard while it shows; its closing brings the focus back.
     if (!m_covered)
         Q_EMIT searchFocusRequested();
-}
-
-std::optional<QRect> MainViewController::QuickSizingWindow::availableGeometry() const
-{
-    QScreen *screen = window ? window->screen() : nullptr;
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return std::nullopt;
-    return screen->availableGeometry();
-}
-
-QRect MainViewController::QuickSizingWindow::frameGeometry() const
-{
-    return window ? window->frameGeometry() : QRect();
-}
-
-QMargins MainViewController::QuickSizingWindow::frameMargins() const
-{
-    return window ? window->frameMargins() : QMargins();
-}
-
-void MainViewController::QuickSizingWindow::apply(QRect content)
-{
-    if (!window)
-        return;
-    // A Wayland compositor places windows itself.
-    if (QGuiApplication::platformName().startsWith(u"wayland"_qs))
-        window->resize(content.size());
-    else
-        window->setGeometry(content);
 }
 
 MainViewFactory::MainViewFactory(MainViewController::Services services, QObject *parent)

@@ -6,6 +6,7 @@
 #include "grouptabsmodel.h"
 #include "iconzoomwheelcontroller.h"
 #include "mainwindowsizer.h"
+#include "mainwindowsizing.h"
 #include "overlaycover.h"
 #include "pagedgridcontroller.h"
 #include "renamesheetmodel.h"
@@ -63,6 +64,9 @@ public:
         std::function<void()> requestQuit;
         // The tiles' right-click menu, shared by both grids; made by main.cpp.
         AppContextMenuModel *contextMenu = nullptr;
+        // The window's sizing for the run, which prepares each showing; without it (a content on its own) the
+        // content sizes its window at its first layout.
+        MainWindowSizing *sizing = nullptr;
     };
     explicit MainViewController(const Services &services, QObject *parent = nullptr);
     ~MainViewController() override;
@@ -81,10 +85,14 @@ public:
     // them along, rather than leaving them at the window's edge.
     [[nodiscard]] static double tabStripInset(double gridPaddingH);
 
-    // The content is in `window` (or in none). Hands the window to the state object and tries the first sizing.
+    // The grid preference as the state object holds it.
+    [[nodiscard]] static MainWindowSizer::Preference preferenceOf(const AppState &state);
+
+    // The content is in `window` (or in none). Hands the window to the state object.
     Q_INVOKABLE void setWindow(QQuickWindow *window);
-    // The grid area's height and the content's height that the same layout gave it.
-    Q_INVOKABLE void gridAreaHeightChanged(double height, double contentHeight);
+    // The grid area's height, the content's height and the banner's share of it (0 while it is hidden) that the same
+    // layout gave them.
+    Q_INVOKABLE void gridAreaHeightChanged(double height, double contentHeight, double bannerHeight);
 
     // A key press in the content. True when it is consumed.
     Q_INVOKABLE bool arrowKey(int key, bool autoRepeat, bool composing);
@@ -105,7 +113,7 @@ public:
     Q_INVOKABLE void searchAppeared();
     Q_INVOKABLE void overlayClosed();
 
-    [[nodiscard]] const MainWindowSizer &sizer() const { return m_sizer; }
+    [[nodiscard]] const MainWindowSizer &sizer() const { return m_sizing->sizer(); }
 
 Q_SIGNALS:
     void statusChanged();
@@ -117,16 +125,6 @@ Q_SIGNALS:
     void searchFocusRequested();
 
 private:
-    class QuickSizingWindow : public SizingWindow
-    {
-    public:
-        QPointer<QQuickWindow> window;
-        std::optional<QRect> availableGeometry() const override;
-        QRect frameGeometry() const override;
-        QMargins frameMargins() const override;
-        void apply(QRect content) override;
-    };
-
     void setCovered(bool covered);
     void preferenceChanged();
     void requestSearchFocus();
@@ -146,8 +144,10 @@ private:
     std::unique_ptr<IconZoomWheelController> m_zoom;
     QPointer<QQuickWindow> m_zoomWindow;
     OverlayCover m_cover;
-    QuickSizingWindow m_sizingWindow;
-    MainWindowSizer m_sizer;
+    std::unique_ptr<MainWindowSizing> m_ownSizing; // without the window's own
+    MainWindowSizing *m_sizing = nullptr;
+    QPointer<QQuickWindow> m_window;
+    int m_showing = 0; // the sizer's showing this content was made in
     TimerHandle m_refocus;
     QMetaObject::Connection m_windowActive;
     QMetaObject::Connection m_focusMoved;

@@ -1,6 +1,7 @@
 #include "mainwindowsizer.h"
 
 #include "gridpreferences.h"
+#include "preferences.h"
 #include "tilemetrics.h"
 
 #include <algorithm>
@@ -14,10 +15,15 @@ QSizeF MainWindowSizer::contentSize(const Preference &p, double chrome)
     return {width, height};
 }
 
+MainWindowSizer::Preference MainWindowSizer::storedPreference(const Preferences &preferences)
+{
+    return {GridPreferences::storedColumns(preferences), GridPreferences::storedRows(preferences),
+            preferences.stringValue(GridPreferences::layoutModeKey).value_or(QString()) != QLatin1String("vertical")};
+}
+
 QSize MainWindowSizer::firstWindowSize(const Preferences &preferences)
 {
-    const QSizeF size = contentSize(
-        {GridPreferences::storedColumns(preferences), GridPreferences::storedRows(preferences), true}, firstChrome);
+    const QSizeF size = contentSize(storedPreference(preferences), firstChrome);
     return QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
 }
 
@@ -43,53 +49,129 @@ MainWindowSizer::Placement MainWindowSizer::place(QSizeF content, QRect availabl
     return result;
 }
 
-void MainWindowSizer::setWindow(SizingWindow *window)
+MainWindowSizer::Placement MainWindowSizer::placeCentred(QSizeF content, QRect available, QMargins margins)
 {
-    m_window = window;
-    tryApplyInitialSize();
+    Placement p = place(content, available, QRect(available.topLeft(), QSize()), margins);
+    const QSize frame = p.contentSize.grownBy(margins);
+    p.framePosition = available.topLeft()
+        + QPoint((available.width() - frame.width()) / 2, (available.height() - frame.height()) / 2);
+    return place(content, available, QRect(p.framePosition, frame), margins);
 }
 
-void MainWindowSizer::gridAreaHeightChanged(double height, double contentHeight)
+MainWindowSizer::MainWindowSizer(SizingWindow &window)
+    : m_window(window)
 {
-    m_gridAreaHeight = height;
-    m_contentHeight = contentHeight;
-    tryApplyInitialSize();
 }
 
-void MainWindowSizer::tryApplyInitialSize()
+QSizeF MainWindowSizer::preferredContentSize() const
 {
-    if (m_didApplyInitialSize || !m_window)
+    return contentSize(m_preference, m_chrome + (m_banner ? m_bannerChrome : 0));
+}
+
+void MainWindowSizer::prepareShowing(const Preference &p, bool banner)
+{
+    m_preference = p;
+    m_banner = banner;
+    ++m_showingCount;
+    m_showing = true;
+    m_laidOut = false;
+    m_sizeAtFirstLayout = false;
+    // What an unmapped window carries is not asked: a window manager leaves the extents of the last showing on a
+    // window it withdraws, maximised ones too, while it takes the maximised state away.
+    if (!m_margins && !m_askedExtents) {
+        m_askedExtents = true;
+        m_margins = m_window.askExtents(extentsWait);
+    }
+    sizeToPreference(true);
+}
+
+void MainWindowSizer::showingUnprepared(const Preference &p)
+{
+    m_preference = p;
+    ++m_showingCount;
+    m_showing = true;
+    m_laidOut = false;
+    m_sizeAtFirstLayout = true;
+    m_placed = true; // where it was put
+}
+
+void MainWindowSizer::contentLaidOut(double gridAreaHeight, double contentHeight, double bannerHeight)
+{
+    if (!m_showing || !(contentHeight > 0 && gridAreaHeight > 0 && contentHeight > gridAreaHeight))
         return;
-    const double h = m_contentHeight;
-    if (!(h > 0 && m_gridAreaHeight > 0 && h > m_gridAreaHeight))
+    const double banner = std::max(bannerHeight, 0.0);
+    const bool bannerShown = banner > 0;
+    const double chrome = contentHeight - gridAreaHeight - banner;
+    if (!(chrome > 0))
         return;
-    m_didApplyInitialSize = true;
-    m_chromeHeight = h - m_gridAreaHeight;
-    sizeToPreference();
+    if (bannerShown)
+        m_bannerChrome = banner;
+    // A window of an odd height in the screen's pixels is a half point high at scale 2, and the layout rounds the
+    // grid area to whole points: a chrome within a point of the last one is that one.
+    const bool chromeDiffers = std::abs(chrome - m_chrome) > 1;
+    if (chromeDiffers)
+        m_chrome = chrome;
+    const bool first = !m_laidOut;
+    m_laidOut = true;
+    if (bannerShown == m_banner && !(first && (chromeDiffers || m_sizeAtFirstLayout)))
+        return;
+    m_banner = bannerShown;
+    // A maximised window keeps the window manager's size (mutter maximises one as large as the work area itself).
+    const std::optional<WindowFrames::Frame> frame = m_window.frame();
+    if (!(frame && frame->maximised))
+        sizeToPreference(false);
+}
+
+void MainWindowSizer::contentGone(int showing)
+{
+    if (showing != m_showingCount)
+        return;
+    m_showing = false;
+    m_laidOut = false;
 }
 
 void MainWindowSizer::refit()
 {
-    if (!m_window || !m_didApplyInitialSize)
-        return;
-    const double h = m_contentHeight;
-    if (m_gridAreaHeight > 0 && m_gridAreaHeight < h)
-        m_chromeHeight = h - m_gridAreaHeight;
-    if (m_chromeHeight <= 0)
-        return;
-    sizeToPreference();
+    if (m_laidOut)
+        sizeToPreference(false);
 }
 
-void MainWindowSizer::sizeToPreference()
+void MainWindowSizer::frameChanged()
 {
-    const std::optional<QRect> available = m_window->availableGeometry();
+    // A maximised frame may lack the borders of the normal one, which is the one a window shown again gets.
+    const std::optional<WindowFrames::Frame> frame = m_window.frame();
+    if (!frame || frame->maximised)
+        return;
+    // Once a window manager has framed the window, no frame is not its frame: kwin tells none for a moment as it
+    // takes a window on or lets it go.
+    if (frame->extents.isNull() && m_margins && !m_margins->isNull())
+        return;
+    m_margins = frame->extents;
+    // Placed by other extents, or by none: the frame may stand outside the available area.
+    if (m_showing && m_usedMargins != m_margins)
+        sizeToPreference(false);
+}
+
+void MainWindowSizer::sizeToPreference(bool beforeMap)
+{
+    const std::optional<QRect> available = m_window.availableGeometry();
     if (!available)
         return;
-    const QMargins margins = m_window->frameMargins();
-    const Placement p = place(contentSize(m_preference, m_chromeHeight), *available, m_window->frameGeometry(), margins);
+    const QMargins margins = m_margins.value_or(QMargins());
+    // A preference smaller than the window's least size gets that size, and the place is found for it.
+    const QSizeF content = preferredContentSize().expandedTo(QSizeF(m_window.minimumSize()));
+    Placement p;
+    if (m_placed) {
+        const QPoint frameTopLeft = m_window.geometry().topLeft() - QPoint(margins.left(), margins.top());
+        p = place(content, *available, QRect(frameTopLeft, QSize()), margins);
+    } else {
+        p = placeCentred(content, *available, margins);
+    }
+    m_placed = true;
+    m_usedMargins = m_margins;
     // The window is placed by its content, not by its frame. Qt's X11 side keeps a window once placed by its frame
     // so for good and, at every later showing, hands the window manager the content's place as the frame's: the
     // window would come back lower and to the right by the frame's extents each time it is shown again. Placed by
     // its content, it is mapped again exactly where it was, or where the user last moved it.
-    m_window->apply(QRect(p.framePosition + QPoint(margins.left(), margins.top()), p.contentSize));
+    m_window.apply(QRect(p.framePosition + QPoint(margins.left(), margins.top()), p.contentSize), beforeMap);
 }

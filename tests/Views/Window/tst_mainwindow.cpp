@@ -4,6 +4,7 @@
 #include "fake/fakesystemsettings.h"
 #include "launchpromptmodels.h"
 #include "mainviewcontroller.h"
+#include "mainwindowsizing.h"
 #include "preferences.h"
 #include "tarnwickapp.h"
 #include "viewsetup.h"
@@ -14,6 +15,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QQuickItem>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +36,8 @@ private Q_SLOTS:
     void firstSizeIsTheSettledSize();
     void oneWindowShownAgain();
     void shownAgainInsideTheScreen();
+    void closedMaximisedShownAgainAtItsSize();
+    void bannerCountsAtTheShowingThatShowsIt();
     void windowShownBeforeItsContent_data();
     void windowShownBeforeItsContent();
     void closedWindowQuitsAtOnce();
@@ -50,11 +54,33 @@ private:
         FakeSystemSettings systemSettings;
         int terminations = 0;
         QSize firstSize;
+        // The window's size as each showing maps it: at its first exposure.
+        struct Exposures : QObject
+        {
+            QList<QSize> *sizes = nullptr;
+            bool exposed = false;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                auto *window = qobject_cast<QWindow *>(watched);
+                if (window && event->type() == QEvent::Hide)
+                    exposed = false;
+                if (window && event->type() == QEvent::Expose && window->isExposed() && !exposed) {
+                    exposed = true;
+                    sizes->append(window->size());
+                }
+                return false;
+            }
+        };
+        QList<QSize> mappedSizes;
+        Exposures exposures;
+        // The window's sizing for the run, as main.cpp makes it (no window manager tells frames here).
+        MainWindowSizing sizing{nullptr};
         std::unique_ptr<TarnwickApp> app;
 
         // `prepare` fills the preferences before the state starts.
         explicit Harness(const std::function<void(MemoryPreferences &)> &prepare = {})
         {
+            exposures.sizes = &mappedSizes;
             ViewSetup::prepareEngine(engine, nullptr);
             if (prepare)
                 prepare(fixture.preferences);
@@ -65,14 +91,26 @@ private:
             // Ctrl+Q reaches the delegate through the factory, as main.cpp wires it.
             auto *factory = new MainViewFactory(
                 MainViewController::Services{state, fixture.activation, fixture.clock, fixture.clock,
-                                             &fixture.iconCache, {}, [this] { app->delegate().requestQuit(); }},
+                                             &fixture.iconCache, {}, [this] { app->delegate().requestQuit(); },
+                                             nullptr, &sizing},
                 app.get());
+
             auto *prompts = new LaunchPromptModels(state, clipboard, systemSettings, app.get());
             app->setWindowProperties({{u"state"_qs, QVariant::fromValue(&state)},
                                       {u"factory"_qs, QVariant::fromValue(factory)},
                                       {u"prompts"_qs, QVariant::fromValue(prompts)}});
-            QObject::connect(app.get(), &TarnwickApp::mainWindowMade, app.get(),
-                             [this](QQuickWindow *window) { firstSize = window->size(); });
+            QObject::connect(app.get(), &TarnwickApp::mainWindowMade, app.get(), [this, &state](QQuickWindow *window) {
+                firstSize = window->size();
+                prepareShowings(*window, state);
+                window->installEventFilter(&exposures);
+            });
+        }
+        // As main.cpp has it: every showing prepared before its map.
+        void prepareShowings(QQuickWindow &window, const AppState &state)
+        {
+            sizing.prepareEveryShowing(window, [&state] {
+                return MainWindowSizing::Showing{MainViewController::preferenceOf(state), state.showNotificationGuide()};
+            });
         }
         QQuickWindow *show()
         {
@@ -141,38 +179,46 @@ void TestMainWindow::firstSizeIsTheSettledSize_data()
 {
     QTest::addColumn<QJsonValue>("columns");
     QTest::addColumn<QJsonValue>("rows");
+    QTest::addColumn<QJsonValue>("layout");
     const QJsonValue none(QJsonValue::Undefined);
-    QTest::newRow("nothing stored") << none << none;
-    QTest::newRow("5 by 3") << QJsonValue(5) << QJsonValue(3);
-    QTest::newRow("8 by 6") << QJsonValue(8) << QJsonValue(6);
-    QTest::newRow("6 by 5") << QJsonValue(6) << QJsonValue(5);
+    QTest::newRow("nothing stored") << none << none << none;
+    QTest::newRow("5 by 3") << QJsonValue(5) << QJsonValue(3) << none;
+    QTest::newRow("8 by 6") << QJsonValue(8) << QJsonValue(6) << none;
+    QTest::newRow("6 by 5") << QJsonValue(6) << QJsonValue(5) << none;
+    QTest::newRow("6 by 5, vertical") << QJsonValue(6) << QJsonValue(5) << QJsonValue(u"vertical"_qs);
+    QTest::newRow("12 by 8, larger than most screens") << QJsonValue(12) << QJsonValue(8) << none;
 }
 
-// The window is made at its first size before its content can be measured; the first sizing then measures the chrome
-// the real main view laid out around the grid area and sizes the window by it. The two agree: the window keeps the
-// size it was first shown at.
+// The window is sized before its map, before its content can be measured; the content's layout then measures the
+// chrome the real main view laid out around the grid area. The two agree: the window keeps the size it maps at,
+// the preference's held to the screen's available area, whatever the screen.
 void TestMainWindow::firstSizeIsTheSettledSize()
 {
     QFETCH(QJsonValue, columns);
     QFETCH(QJsonValue, rows);
+    QFETCH(QJsonValue, layout);
     Harness h([&](MemoryPreferences &preferences) {
         if (!columns.isUndefined())
             preferences.setValue(u"gridPreferredColumns"_qs, columns);
         if (!rows.isUndefined())
             preferences.setValue(u"gridPreferredRows"_qs, rows);
+        if (!layout.isUndefined())
+            preferences.setValue(u"gridLayoutMode"_qs, layout);
     });
     QQuickWindow *window = h.show();
     QVERIFY2(window, qPrintable(h.app->windowError()));
     QCOMPARE(h.firstSize, MainWindowSizer::firstWindowSize(h.fixture.preferences));
     QTRY_VERIFY(h.controller() && h.controller()->sizer().didApplyInitialSize());
     const AppState &state = *h.fixture.state;
-    const double chrome = h.controller()->sizer().chromeHeight();
-    const QSizeF settled = MainWindowSizer::contentSize(
-        {state.gridPreferredColumns(), state.gridPreferredRows(), state.layoutMode() == GridLayoutMode::Horizontal},
-        chrome);
-    QCOMPARE(QSizeF(h.firstSize), settled);
+    const MainWindowSizer &sizer = h.controller()->sizer();
+    QCOMPARE(sizer.chromeHeight(), MainWindowSizer::firstChrome);
+    const QSizeF settled = MainWindowSizer::contentSize(MainViewController::preferenceOf(state), sizer.chromeHeight());
+    const QSize held = MainWindowSizer::place(settled, window->screen()->availableGeometry(), QRect(),
+                                              sizer.normalMargins().value_or(QMargins()))
+                           .contentSize;
+    QCOMPARE(h.mappedSizes, QList<QSize>{held});
     QTest::qWait(100);
-    QCOMPARE(window->size(), h.firstSize);
+    QCOMPARE(window->size(), held);
 }
 
 void TestMainWindow::oneWindowShownAgain()
@@ -216,8 +262,66 @@ void TestMainWindow::shownAgainInsideTheScreen()
     QCOMPARE(h.show(), window);
     QTRY_VERIFY(h.controller() && h.controller()->sizer().didApplyInitialSize());
     QTRY_VERIFY2(available.contains(window->frameGeometry()),
-                 qPrintable(u"%1,%2"_qs.arg(window->frameGeometry().x()).arg(window->frameGeometry().y())));
+                 qPrintable(u"%1,%2 %3x%4 in %5,%6 %7x%8"_qs.arg(window->frameGeometry().x()).arg(window->frameGeometry().y())
+                 .arg(window->frameGeometry().width()).arg(window->frameGeometry().height()).arg(available.x()).arg(available.y()).arg(available.width()).arg(available.height())));
     QCOMPARE(window->size(), size);
+}
+
+// Closed while maximised, the window shows again at the preferred size, no longer maximised, from its map on; and
+// stays so at the next showing, made by another caller.
+void TestMainWindow::closedMaximisedShownAgainAtItsSize()
+{
+    Harness h;
+    QQuickWindow *window = h.show();
+    QVERIFY(window);
+    QTRY_VERIFY(h.controller() && h.controller()->sizer().didApplyInitialSize());
+    const QSize preferred = window->size();
+    window->showMaximized();
+    QTRY_VERIFY(window->windowStates() & Qt::WindowMaximized);
+    QTest::qWait(50); // the platform's own word on the state
+    window->close();
+    QTRY_VERIFY(!window->isVisible());
+    for (int showing = 1; showing <= 2; ++showing) {
+        if (showing == 1) {
+            QCOMPARE(h.show(), window);
+        } else {
+            // Shown by whoever asks, as the program's activation does: prepared all the same.
+            window->showNormal();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+        }
+        QCOMPARE(h.mappedSizes.last(), preferred);
+        QVERIFY(!(window->windowStates() & Qt::WindowMaximized));
+        QTRY_VERIFY(h.controller() && h.controller()->sizer().didApplyInitialSize());
+        QTest::qWait(100);
+        QCOMPARE(window->size(), preferred);
+        QVERIFY(window->screen()->availableGeometry().contains(window->frameGeometry()));
+        window->close();
+        QTRY_VERIFY(!window->isVisible());
+    }
+}
+
+// The notification banner that comes while the window shows makes it taller by the banner's share; a showing made
+// while the state still asks for the banner maps at that size, and keeps it; the banner closed makes it shorter.
+void TestMainWindow::bannerCountsAtTheShowingThatShowsIt()
+{
+    Harness h;
+    QQuickWindow *window = h.show();
+    QVERIFY(window);
+    QTRY_VERIFY(h.controller() && h.controller()->sizer().didApplyInitialSize());
+    const QSize without = window->size();
+    h.fixture.state->setShowNotificationGuide(true);
+    QTRY_COMPARE(window->size(), without + QSize(0, 64));
+    window->close();
+    QTRY_VERIFY(!window->isVisible());
+    QCOMPARE(h.show(), window);
+    QCOMPARE(h.mappedSizes.last(), without + QSize(0, 64));
+    QTRY_VERIFY(h.controller() && h.controller()->sizer().didApplyInitialSize());
+    QTest::qWait(100);
+    QCOMPARE(window->size(), without + QSize(0, 64));
+    window->grabWindow().save(m_shots->screenshotDir() + u"/shown-again-with-the-banner.png"_qs);
+    QCOMPARE(h.controller()->sizer().bannerChromeHeight(), 64.0);
+    h.fixture.state->setShowNotificationGuide(false);
+    QTRY_COMPARE(window->size(), without);
 }
 
 void TestMainWindow::windowShownBeforeItsContent_data()
@@ -237,6 +341,7 @@ void TestMainWindow::windowShownBeforeItsContent()
     QCOMPARE(window->title(), u"Tarnwick"_qs);
     QCOMPARE(window->size(), QSize(1030, 737));
     QCOMPARE(window->minimumSize(), QSize(694, 503));
+    h.prepareShowings(*window, *h.fixture.state);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     h.app->adoptWindow(std::move(made));

@@ -5,6 +5,8 @@
 
 #include "applists.h"
 
+#include <chrono>
+
 #include <QTest>
 
 using AppLists::app;
@@ -14,25 +16,51 @@ class TestMainWindowRules : public QObject
 {
     Q_OBJECT
 
+    // The window as a window manager keeps it: the content where the sizer puts it, the frame around it, and the
+    // frame it tells (none until it tells one). A window shown again is a new native window that has told nothing yet.
     class FakeWindow : public SizingWindow
     {
     public:
-        double height = 0;
         std::optional<QRect> available = QRect(0, 25, 1920, 1055);
-        QRect frame = QRect(100, 100, 800, 600);
-        QMargins margins = QMargins(2, 30, 2, 2);
-        QList<QRect> applied; // the content's size and place on the screen, each time
+        QRect content = QRect(100, 100, 800, 600);
+        std::optional<WindowFrames::Frame> told;
+        std::optional<QMargins> answer; // to the asking before the first map
+        QSize minimum;
+        int asked = 0;
+        std::chrono::milliseconds waited{0};
+        struct Applied
+        {
+            QRect content;
+            bool beforeMap = false;
+        };
+        QList<Applied> applied;
 
         std::optional<QRect> availableGeometry() const override { return available; }
-        QRect frameGeometry() const override { return frame; }
-        QMargins frameMargins() const override { return margins; }
-        void apply(QRect content) override
+        QRect geometry() const override { return content; }
+        QSize minimumSize() const override { return minimum; }
+        std::optional<WindowFrames::Frame> frame() const override { return told; }
+        std::optional<QMargins> askExtents(std::chrono::milliseconds wait) override
         {
-            applied.append(content);
-            height = content.height();
-            frame = content.marginsAdded(margins);
+            ++asked;
+            waited = wait;
+            return answer;
         }
+        void apply(QRect c, bool beforeMap) override
+        {
+            applied.append({c, beforeMap});
+            content = c;
+        }
+        // Where the frame stands with the window manager's real extents.
+        [[nodiscard]] QRect frameWith(QMargins extents) const { return content.marginsAdded(extents); }
     };
+
+    // One showing of a content whose layout has the given chrome (and the banner's 64 when it shows).
+    static void layOut(MainWindowSizer &sizer, const FakeWindow &window, double chrome, bool banner = false)
+    {
+        const double bannerShare = banner ? 64 : 0;
+        const double h = window.content.height();
+        sizer.contentLaidOut(h - chrome - bannerShare, h, bannerShare);
+    }
 
 private Q_SLOTS:
     void contentSize_data()
@@ -93,18 +121,288 @@ private Q_SLOTS:
         QVERIFY(available.contains(QRect(p.framePosition, p.contentSize.grownBy(margins))));
     }
 
+    // Every showing maps at the size and place it keeps, its frame inside the available area: the first showing
+    // of a run, centred, with the extents the window manager answers before the map; each later one where the window
+    // was, with the normal frame's extents last told. At scale 1 and 2 (the window's pixels are then half the
+    // screen's: 1920 x 1200 with a panel of 60 is 960 x 570, openbox's 1, 20, 1, 5 frame 1, 10, 1, 3 rounded up).
+    void showingsMapAtTheSizeTheyKeep_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QMargins>("extents");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("scale 1, openbox, 7 x 4") << QRect(0, 0, 1920, 1170) << QMargins(1, 20, 1, 5) << 7 << 4
+                                                 << QSize(1030, 737);
+        QTest::newRow("scale 1, xfwm4, 12 x 8: capped") << QRect(0, 30, 1920, 1170) << QMargins(5, 29, 5, 5) << 12
+                                                        << 8 << QSize(1730, 1170 - 34);
+        QTest::newRow("scale 2, openbox, 7 x 4: capped both ways")
+            << QRect(0, 0, 960, 570) << QMargins(1, 10, 1, 3) << 7 << 4 << QSize(958, 557);
+        QTest::newRow("scale 2, xfwm4, panel above") << QRect(0, 15, 960, 585) << QMargins(3, 15, 3, 3) << 5 << 2
+                                                     << QSize(750, 469);
+        QTest::newRow("scale 2, kwin's Breeze, 6 x 3") << QRect(0, 0, 960, 576) << QMargins(0, 18, 0, 0) << 6 << 3
+                                                       << QSize(890, 576 - 18);
+    }
+    void showingsMapAtTheSizeTheyKeep()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QMargins, extents);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(QSize, size);
+        FakeWindow window;
+        window.available = available;
+        window.answer = extents;
+        window.content = QRect(QPoint(0, 0), MainWindowSizer::contentSize({columns, rows, true}, 177).toSize());
+        MainWindowSizer sizer(window);
+        const MainWindowSizer::Preference preference{columns, rows, true};
+        for (int showing = 0; showing < 4; ++showing) {
+            sizer.prepareShowing(preference, false);
+            QCOMPARE(window.applied.size(), showing + 1);
+            QVERIFY(window.applied.last().beforeMap);
+            QCOMPARE(window.content.size(), size);
+            QVERIFY2(available.contains(window.frameWith(extents)), qPrintable(u"showing %1"_qs.arg(showing)));
+            if (showing == 0) {
+                // Centred.
+                const QRect frame = window.frameWith(extents);
+                QVERIFY(qAbs(frame.left() - available.left() - (available.right() - frame.right())) <= 1);
+                QVERIFY(qAbs(frame.top() - available.top() - (available.bottom() - frame.bottom())) <= 1);
+            }
+            // Mapped: the window manager tells the frame it answered, and the content lays out as predicted.
+            window.told = WindowFrames::Frame{extents, false};
+            sizer.frameChanged();
+            layOut(sizer, window, 177);
+            QCOMPARE(window.applied.size(), showing + 1);
+            // Closed: the next showing is a new native window, which has told nothing.
+            sizer.contentGone(sizer.showing());
+            window.told.reset();
+            if (showing == 1)
+                window.content.translate(40, 30); // the user moved it
+        }
+        QCOMPARE(window.asked, 1); // once a run, before the first map
+        QCOMPARE(window.waited, std::chrono::milliseconds(200));
+    }
+
+    // A window manager that has not told the frame of a window shown again: the last extents it told count, never
+    // none. One that never answered the asking before the first map: the window maps with no frame counted and is
+    // pulled inside once the frame is told.
+    void marginsNotYetTold_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QMargins>("extents");
+        QTest::newRow("scale 1, openbox") << QRect(0, 0, 1920, 1170) << QMargins(1, 20, 1, 5);
+        QTest::newRow("scale 2, openbox") << QRect(0, 0, 960, 570) << QMargins(1, 10, 1, 3);
+        QTest::newRow("scale 2, xfwm4") << QRect(0, 15, 960, 585) << QMargins(3, 15, 3, 3);
+    }
+    void marginsNotYetTold()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QMargins, extents);
+        FakeWindow window;
+        window.available = available;
+        MainWindowSizer sizer(window);
+        sizer.prepareShowing({7, 4, true}, false); // no answer
+        QCOMPARE(window.asked, 1);
+        window.told = WindowFrames::Frame{extents, false};
+        sizer.frameChanged();
+        QCOMPARE(window.applied.size(), 2);
+        QVERIFY(!window.applied.last().beforeMap);
+        QVERIFY(available.contains(window.frameWith(extents)));
+        QCOMPARE(sizer.normalMargins(), extents);
+        // Told again the same: nothing moves.
+        sizer.frameChanged();
+        QCOMPARE(window.applied.size(), 2);
+        // No frame for a moment, as kwin tells while it takes a window on or lets it go: not the window's frame.
+        window.told = WindowFrames::Frame{QMargins(), false};
+        sizer.frameChanged();
+        QCOMPARE(window.applied.size(), 2);
+        QCOMPARE(sizer.normalMargins(), extents);
+
+        // Shown again, the window tells nothing before its map: the last extents count, not none, and not asked.
+        sizer.contentGone(sizer.showing());
+        window.told.reset();
+        window.content.moveTo(available.topLeft()); // its frame would stand above the screen
+        sizer.prepareShowing({7, 4, true}, false);
+        QCOMPARE(window.asked, 1);
+        QVERIFY(available.contains(window.frameWith(extents)));
+    }
+
+    // Closed while maximised, the window comes back at the preferred size, not maximised, its normal frame wholly
+    // inside the available area; and at the same place at the next showing. xfwm4 gives a maximised window a frame
+    // without borders (0, 0, 24, 0 of left, right, top, bottom) against 5, 5, 29, 5, and leaves those extents on the
+    // window it withdraws, while it takes the maximised state away.
+    void maximisedFrameShownAgain_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QMargins>("normal");
+        QTest::addColumn<QMargins>("maximised");
+        QTest::newRow("scale 1, xfwm4") << QRect(0, 30, 1920, 1170) << QMargins(5, 29, 5, 5) << QMargins(0, 24, 0, 0);
+        QTest::newRow("scale 2, xfwm4") << QRect(0, 15, 960, 585) << QMargins(3, 15, 3, 3) << QMargins(0, 12, 0, 0);
+        QTest::newRow("scale 2, openbox") << QRect(0, 0, 960, 570) << QMargins(1, 10, 1, 3) << QMargins(0, 10, 0, 0);
+    }
+    void maximisedFrameShownAgain()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QMargins, normal);
+        QFETCH(QMargins, maximised);
+        FakeWindow window;
+        window.available = available;
+        window.answer = normal;
+        MainWindowSizer sizer(window);
+        sizer.prepareShowing({5, 2, true}, false);
+        const QSize preferred = window.content.size();
+        window.told = WindowFrames::Frame{normal, false};
+        sizer.frameChanged();
+        layOut(sizer, window, 177);
+        // The user maximises it: the content fills the available area inside the maximised frame.
+        window.content = available.marginsRemoved(maximised);
+        window.told = WindowFrames::Frame{maximised, true};
+        sizer.frameChanged();
+        layOut(sizer, window, 177);
+        // The banner comes while it is maximised: the window manager's size stands while it shows.
+        layOut(sizer, window, 177, true);
+        const qsizetype appliedBefore = window.applied.size();
+        QCOMPARE(appliedBefore, 1);
+        // Closed while maximised; the withdrawn window keeps the maximised extents without the state.
+        sizer.contentGone(sizer.showing());
+        window.told = WindowFrames::Frame{maximised, false};
+        sizer.prepareShowing({5, 2, true}, false);
+        QCOMPARE(window.applied.size(), appliedBefore + 1);
+        QVERIFY(window.applied.last().beforeMap); // not maximised, before the map
+        QCOMPARE(window.content.size(), preferred);
+        QVERIFY2(available.contains(window.frameWith(normal)),
+                 qPrintable(u"%1,%2"_qs.arg(window.frameWith(normal).x()).arg(window.frameWith(normal).y())));
+        const QRect shown = window.content;
+        // Mapped with its normal frame; shown again, it stays put.
+        window.told = WindowFrames::Frame{normal, false};
+        sizer.frameChanged();
+        QCOMPARE(window.content, shown);
+        sizer.contentGone(sizer.showing());
+        window.told.reset();
+        sizer.prepareShowing({5, 2, true}, false);
+        QCOMPARE(window.content, shown);
+    }
+
+    // The chrome measured at one showing sizes the next; the banner's share counts at a showing that shows it, and
+    // the banner that comes or goes while the window shows sizes it again. Nothing else after the map.
+    void chromeAndBannerKeptWithTheWindow()
+    {
+        FakeWindow window;
+        window.available = QRect(0, 0, 1920, 1170);
+        MainWindowSizer sizer(window);
+        sizer.prepareShowing({7, 4, true}, false);
+        QCOMPARE(window.content.size(), QSize(1030, 737));
+        layOut(sizer, window, 177);
+        QCOMPARE(window.applied.size(), 1);
+        // The banner comes 1.5 s after the start: taller by its share.
+        layOut(sizer, window, 177, true);
+        QCOMPARE(window.applied.size(), 2);
+        QCOMPARE(window.content.size(), QSize(1030, 801));
+        // A user's resize is the user's.
+        window.content.setSize(QSize(1200, 900));
+        layOut(sizer, window, 177, true);
+        QCOMPARE(window.applied.size(), 2);
+        sizer.contentGone(sizer.showing());
+
+        // Shown again with the banner: at the size it keeps.
+        sizer.prepareShowing({7, 4, true}, true);
+        QCOMPARE(window.content.size(), QSize(1030, 801));
+        layOut(sizer, window, 177, true);
+        QCOMPARE(window.applied.size(), 3);
+        // Closed by the user: smaller by its share.
+        layOut(sizer, window, 177);
+        QCOMPARE(window.content.size(), QSize(1030, 737));
+        sizer.contentGone(sizer.showing());
+
+        // A chrome other than the one the size counted (a first layout whose fonts differ) sizes the window once,
+        // and the next showing by it.
+        sizer.prepareShowing({7, 4, true}, false);
+        layOut(sizer, window, 190);
+        QCOMPARE(window.content.size(), QSize(1030, 750));
+        const qsizetype applied = window.applied.size();
+        layOut(sizer, window, 190);
+        QCOMPARE(window.applied.size(), applied);
+        sizer.contentGone(sizer.showing());
+        // A half-point height rounded by the layout is no other chrome.
+        sizer.prepareShowing({7, 4, true}, false);
+        layOut(sizer, window, 190.5);
+        layOut(sizer, window, 189.5);
+        QCOMPARE(window.applied.size(), applied + 1);
+        QCOMPARE(sizer.chromeHeight(), 190.0);
+        sizer.contentGone(sizer.showing());
+        sizer.prepareShowing({7, 4, false}, false);
+        QCOMPARE(window.content.size(), QSize(1030, 190 + 576));
+        QCOMPARE(sizer.chromeHeight(), 190.0);
+    }
+
+    // A content on its own, in a window nothing prepared, sizes it at its first layout, once both heights are known
+    // and the content is taller than the grid area.
+    void unpreparedShowingWaitsForBothHeights()
+    {
+        FakeWindow window;
+        MainWindowSizer sizer(window);
+        sizer.contentLaidOut(420, 600, 0); // not showing yet
+        QVERIFY(!sizer.didApplyInitialSize());
+        sizer.showingUnprepared({7, 4, true});
+        sizer.contentLaidOut(300, 300, 0); // content not above the grid area
+        QVERIFY(!sizer.didApplyInitialSize());
+        sizer.contentLaidOut(0, 600, 0);
+        QVERIFY(!sizer.didApplyInitialSize());
+        QVERIFY(window.applied.isEmpty());
+
+        sizer.contentLaidOut(420, 600, 0);
+        QVERIFY(sizer.didApplyInitialSize());
+        QCOMPARE(sizer.chromeHeight(), 180.0);
+        QCOMPARE(window.applied.size(), 1);
+        QCOMPARE(window.content.size(), QSize(1030, 180 + 560));
+        QCOMPARE(window.content.topLeft(), QPoint(100, 100)); // where it was put
+
+        // Later reports size nothing again by themselves.
+        sizer.contentLaidOut(500, 680, 0);
+        QCOMPARE(window.applied.size(), 1);
+    }
+
+    void refitMeasuresTheChromeAgain()
+    {
+        FakeWindow window;
+        MainWindowSizer sizer(window);
+        sizer.refit(); // before anything showed: nothing
+        sizer.prepareShowing({7, 4, true}, false);
+        sizer.refit(); // before the content laid out: nothing
+        QCOMPARE(window.applied.size(), 1);
+        layOut(sizer, window, 177);
+        // The tab strip appeared: the grid area lost 40; nothing moves until a refit.
+        layOut(sizer, window, 217);
+        QCOMPARE(window.applied.size(), 1);
+        sizer.setPreference({7, 4, false});
+        sizer.refit();
+        QCOMPARE(sizer.chromeHeight(), 217.0);
+        QCOMPARE(window.content.size(), QSize(1030, 217 + 576));
+        // A grid-area height not below the content keeps the last chrome.
+        sizer.contentLaidOut(window.content.height() + 10, window.content.height(), 0);
+        sizer.setPreference({5, 2, true});
+        sizer.refit();
+        QCOMPARE(sizer.chromeHeight(), 217.0);
+        QCOMPARE(window.content.size(), QSize(750, 217 + 292));
+        // Gone: no refit.
+        sizer.contentGone(sizer.showing());
+        sizer.setPreference({7, 4, true});
+        sizer.refit();
+        QCOMPARE(window.content.size(), QSize(750, 217 + 292));
+    }
+
     // A preference too large for the screen: the footer at the bottom of the content stays on the screen, wherever
     // the window stood. 8 x 6 paged needs 1170 x (chrome + 828).
     void tooLargeAPreferenceKeepsTheBottomOnTheScreen_data()
     {
         QTest::addColumn<QRect>("available");
         QTest::addColumn<QMargins>("margins");
-        QTest::addColumn<QRect>("frame");
-        QTest::addColumn<QSize>("content");
+        QTest::addColumn<QRect>("content");
+        QTest::addColumn<QSize>("size");
         QTest::newRow("1440 x 900, title bar 20") << QRect(0, 0, 1440, 900) << QMargins(0, 20, 0, 0)
-                                                   << QRect(100, 60, 1054, 783) << QSize(1170, 880);
+                                                   << QRect(100, 80, 1054, 783) << QSize(1170, 880);
         QTest::newRow("1440 x 900 under a panel of 28") << QRect(0, 28, 1440, 872) << QMargins(1, 24, 1, 1)
-                                                         << QRect(0, 500, 1054, 783) << QSize(1170, 847);
+                                                         << QRect(1, 524, 1052, 758) << QSize(1170, 847);
         QTest::newRow("no frame") << QRect(0, 0, 1440, 900) << QMargins() << QRect(300, 300, 1054, 783)
                                   << QSize(1170, 900);
     }
@@ -112,79 +410,24 @@ private Q_SLOTS:
     {
         QFETCH(QRect, available);
         QFETCH(QMargins, margins);
-        QFETCH(QRect, frame);
-        QFETCH(QSize, content);
+        QFETCH(QRect, content);
+        QFETCH(QSize, size);
         FakeWindow window;
         window.available = available;
-        window.margins = margins;
-        window.frame = frame;
-        window.height = frame.height() - margins.top() - margins.bottom();
-        MainWindowSizer sizer;
-        sizer.setPreference({8, 6, true});
-        sizer.setWindow(&window);
-        sizer.gridAreaHeightChanged(window.height - 160, window.height); // chrome 160
+        window.told = WindowFrames::Frame{margins, false};
+        window.content = content;
+        MainWindowSizer sizer(window);
+        sizer.showingUnprepared({8, 6, true});
+        sizer.frameChanged();
         QCOMPARE(window.applied.size(), 1);
-        const QRect shownContent = window.applied.first();
-        QCOMPARE(shownContent.size(), content);
-        QCOMPARE(window.frame.y(), available.y());
-        QCOMPARE(shownContent.bottom(), available.bottom() - margins.bottom());
-        QVERIFY(available.contains(window.frame));
+        QCOMPARE(window.content.size(), size);
+        QCOMPARE(window.frameWith(margins).y(), available.y());
+        QCOMPARE(window.content.bottom(), available.bottom() - margins.bottom());
+        QVERIFY(available.contains(window.frameWith(margins)));
     }
 
-    void firstSizingWaitsForBothHeights()
-    {
-        FakeWindow window;
-        MainWindowSizer sizer;
-        sizer.gridAreaHeightChanged(300, window.height); // no window yet
-        QVERIFY(!sizer.didApplyInitialSize());
-        window.height = 0;
-        sizer.setWindow(&window); // height 0
-        QVERIFY(!sizer.didApplyInitialSize());
-        window.height = 300;
-        sizer.gridAreaHeightChanged(300, window.height); // content not above the grid area
-        QVERIFY(!sizer.didApplyInitialSize());
-        sizer.gridAreaHeightChanged(0, window.height);
-        QVERIFY(!sizer.didApplyInitialSize());
-        QVERIFY(window.applied.isEmpty());
-
-        window.height = 600;
-        sizer.gridAreaHeightChanged(420, window.height);
-        QVERIFY(sizer.didApplyInitialSize());
-        QCOMPARE(sizer.chromeHeight(), 180.0);
-        QCOMPARE(window.applied.size(), 1);
-        QCOMPARE(window.applied.first().size(), QSize(1030, 180 + 560));
-
-        // Later reports size nothing again by themselves.
-        sizer.gridAreaHeightChanged(500, window.height);
-        sizer.setWindow(&window);
-        QCOMPARE(window.applied.size(), 1);
-    }
-
-    void refitMeasuresTheChromeAgain()
-    {
-        FakeWindow window;
-        MainWindowSizer sizer;
-        sizer.refit(); // before the first sizing: nothing
-        window.height = 600;
-        sizer.setWindow(&window);
-        sizer.gridAreaHeightChanged(420, window.height);
-        QCOMPARE(window.applied.size(), 1);
-        // The banner appeared: 740 high, the grid area lost 60.
-        sizer.gridAreaHeightChanged(560 - 60, window.height);
-        sizer.setPreference({7, 4, false});
-        sizer.refit();
-        QCOMPARE(sizer.chromeHeight(), 240.0);
-        QCOMPARE(window.applied.last().size(), QSize(1030, 240 + 576));
-        // A grid-area height not below the content keeps the last chrome.
-        sizer.gridAreaHeightChanged(window.height + 10, window.height);
-        sizer.setPreference({5, 2, true});
-        sizer.refit();
-        QCOMPARE(sizer.chromeHeight(), 240.0);
-        QCOMPARE(window.applied.last().size(), QSize(750, 240 + 292));
-    }
-
-    // The window is placed by its content, inside the frame's margins: the frame's top-left stays where it was at
-    // the first sizing and at a refit to another size, under a title bar of any height, and without a frame.
+    // The window is placed by its content, inside the frame's margins: the frame's top-left stays where it was at a
+    // refit to another size, under a title bar of any height, and without a frame.
     void sizeChangesKeepTheFrameTopLeft_data()
     {
         QTest::addColumn<QMargins>("margins");
@@ -196,46 +439,51 @@ private Q_SLOTS:
     {
         QFETCH(QMargins, margins);
         FakeWindow window;
-        window.margins = margins;
-        window.frame = QRect(200, 150, 800, 600);
-        window.height = 600 - margins.top() - margins.bottom();
-        MainWindowSizer sizer;
-        sizer.setWindow(&window);
-        sizer.gridAreaHeightChanged(window.height - 177, window.height);
+        window.content = QRect(200 + margins.left(), 150 + margins.top(), 800, 600);
+        window.told = WindowFrames::Frame{margins, false};
+        MainWindowSizer sizer(window);
+        sizer.frameChanged(); // told before the showing: nothing moves
+        QVERIFY(window.applied.isEmpty());
+        sizer.showingUnprepared({7, 4, true});
+        layOut(sizer, window, 177);
         sizer.setPreference({5, 2, true});
         sizer.refit();
         sizer.setPreference({8, 5, false});
         sizer.refit();
         QCOMPARE(window.applied.size(), 3);
-        for (const QRect &content : std::as_const(window.applied))
-            QCOMPARE(content.topLeft(), QPoint(200 + margins.left(), 150 + margins.top()));
-        QCOMPARE(window.applied.at(1).size(), QSize(750, 177 + 44 + 228 + 20));
-        QCOMPARE(window.frame.topLeft(), QPoint(200, 150));
+        for (const auto &applied : std::as_const(window.applied))
+            QCOMPARE(applied.content.topLeft(), QPoint(200 + margins.left(), 150 + margins.top()));
+        QCOMPARE(window.applied.at(1).content.size(), QSize(750, 177 + 44 + 228 + 20));
+    }
+
+    // A preference smaller than the window's least size (5 x 2 at 469 high against 503): the window gets its least
+    // size, and its frame stays inside the available area with that size, near the bottom too.
+    void leastSizeCountsInThePlace()
+    {
+        FakeWindow window;
+        window.available = QRect(0, 30, 960, 570);
+        window.minimum = QSize(694, 503);
+        window.answer = QMargins(1, 10, 1, 3);
+        window.content = QRect(100, 500, 750, 469);
+        MainWindowSizer sizer(window);
+        sizer.prepareShowing({5, 2, true}, false);
+        sizer.contentGone(sizer.showing());
+        window.content.moveTo(200, 400); // the user moved it low
+        sizer.prepareShowing({5, 2, true}, false);
+        QCOMPARE(window.content.size(), QSize(750, 503));
+        QVERIFY(window.available->contains(window.frameWith(QMargins(1, 10, 1, 3))));
     }
 
     void noScreenSizesNothing()
     {
         FakeWindow window;
         window.available.reset();
-        window.height = 600;
-        MainWindowSizer sizer;
-        sizer.setWindow(&window);
-        sizer.gridAreaHeightChanged(400, window.height);
+        MainWindowSizer sizer(window);
+        sizer.prepareShowing({7, 4, true}, false);
+        layOut(sizer, window, 200);
         QVERIFY(sizer.didApplyInitialSize());
         QCOMPARE(sizer.chromeHeight(), 200.0);
         QVERIFY(window.applied.isEmpty());
-    }
-
-    void windowGoneSizesNothing()
-    {
-        FakeWindow window;
-        window.height = 600;
-        MainWindowSizer sizer;
-        sizer.setWindow(&window);
-        sizer.gridAreaHeightChanged(400, window.height);
-        sizer.setWindow(nullptr);
-        sizer.refit();
-        QCOMPARE(window.applied.size(), 1);
     }
 
     void arrows_data()
