@@ -15,6 +15,7 @@
 //   build/bench/bench_busymachine [--seconds S] [--launches N] [--rate R] [--lifetime-ms L] [--program PATH]
 //   e.g. xvfb-run -a sh -c 'openbox & sleep 1; build/bench/bench_busymachine --program build/src/Program/tarnwick'
 #include "appprocesscontrol.h"
+#include "benchprogram.h"
 #include "embeddedapp.h"
 #include "embeddedprocessfamily.h"
 #include "externallaunchguard.h"
@@ -29,8 +30,6 @@
 #include "linux/processtablewatch.h"
 #include "linux/procfs.h"
 #include "linux/systemclock.h"
-#include "persistencecontroller.h"
-#include "restrictionrule.h"
 #include "sleepwake.h"
 
 #include <QCoreApplication>
@@ -97,26 +96,15 @@ double cpuSecondsOf(pid_t pid)
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(::sysconf(_SC_CLK_TCK));
 }
 
-double percentile(QList<double> sorted, double q)
-{
-    if (sorted.isEmpty())
-        return 0;
-    std::sort(sorted.begin(), sorted.end());
-    const double at = q * double(sorted.size() - 1);
-    const auto lo = qsizetype(at);
-    const auto hi = std::min(lo + 1, sorted.size() - 1);
-    return sorted[lo] + (sorted[hi] - sorted[lo]) * (at - double(lo));
-}
-
 QString summary(const QList<double> &ms, int missed)
 {
     return QStringLiteral("%1 runs, %2 missed; median %3 ms, min %4, p90 %5, max %6")
         .arg(ms.size() + missed)
         .arg(missed)
-        .arg(percentile(ms, 0.5), 0, 'f', 1)
-        .arg(percentile(ms, 0.0), 0, 'f', 1)
-        .arg(percentile(ms, 0.9), 0, 'f', 1)
-        .arg(percentile(ms, 1.0), 0, 'f', 1);
+        .arg(BenchProgram::percentile(ms, 0.5), 0, 'f', 1)
+        .arg(BenchProgram::percentile(ms, 0.0), 0, 'f', 1)
+        .arg(BenchProgram::percentile(ms, 0.9), 0, 'f', 1)
+        .arg(BenchProgram::percentile(ms, 1.0), 0, 'f', 1);
 }
 
 // This program's environment without launch variables, with `extra` added.
@@ -487,40 +475,10 @@ int realProgram(const Options &o, const Fixture &fixture, QTextStream &out)
         return 2;
     }
     QTemporaryDir home;
-    for (const char *folder : {"home", "data", "config", "cache", "runtime"})
-        QDir().mkpath(home.path() + u'/' + QString::fromLatin1(folder));
-    QFile::setPermissions(home.path() + u"/runtime"_qs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QStringList env{u"HOME="_qs + home.path() + u"/home"_qs,
-                          u"XDG_DATA_HOME="_qs + home.path() + u"/data"_qs,
-                          u"XDG_CONFIG_HOME="_qs + home.path() + u"/config"_qs,
-                          u"XDG_CACHE_HOME="_qs + home.path() + u"/cache"_qs,
-                          u"XDG_RUNTIME_DIR="_qs + home.path() + u"/runtime"_qs,
-                          u"XDG_DATA_DIRS="_qs + home.path() + u"/no-data-dirs"_qs,
-                          u"TARNWICK_APP_DIRS="_qs + fixture.applications,
-                          u"QT_QPA_PLATFORM=xcb"_qs};
-    {
-        // The rule, written into the private store as the program itself would.
-        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + u"/data"_qs));
-        ContainerResult opened = PersistenceController::makeContainer(false, [] {
-            return Instant{std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now())};
-        });
-        bool saved = false;
-        if (opened.container) {
-            StoreContext &context = opened.container->mainContext();
-            context.insert(std::make_unique<RestrictionRule>(RestrictionTarget::app, fixtureID, 0, 1439,
-                                                             QList<int>{1, 2, 3, 4, 5, 6, 7}, true, std::nullopt));
-            saved = context.save() != SaveResult::failed;
-        }
-        opened.container.reset();
-        if (dataHome.isNull())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", dataHome);
-        if (!saved) {
-            out << "cannot write the rule into the private store\n";
-            return 1;
-        }
+    const QStringList env = BenchProgram::privateEnvironment(home.path(), fixture.applications);
+    if (!BenchProgram::blockAllDay(home.path() + u"/data"_qs, fixtureID)) {
+        out << "cannot write the rule into the private store\n";
+        return 1;
     }
 
     const pid_t program = spawn(QFile::encodeName(o.program), {}, env);

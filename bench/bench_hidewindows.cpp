@@ -11,8 +11,8 @@
 //                                 [--client-machine NAME]
 //   e.g. xvfb-run -a sh -c 'openbox & sleep 1; build/bench/bench_hidewindows --program build/src/Program/tarnwick
 //        --xclient build/tests/xfixtureapp'
-#include "persistencecontroller.h"
-#include "restrictionrule.h"
+
+#include "benchprogram.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,17 +51,6 @@ double msSince(Steady::time_point t)
 void sleepMs(int ms)
 {
     ::usleep(useconds_t(ms) * 1000);
-}
-
-double percentile(QList<double> sorted, double q)
-{
-    if (sorted.isEmpty())
-        return 0;
-    std::sort(sorted.begin(), sorted.end());
-    const double at = q * double(sorted.size() - 1);
-    const auto lo = qsizetype(at);
-    const auto hi = std::min(lo + 1, sorted.size() - 1);
-    return sorted[lo] + (sorted[hi] - sorted[lo]) * (at - double(lo));
 }
 
 // A child running `program`, with this program's environment (launch variables left out) and `extra`.
@@ -184,9 +173,9 @@ int main(int argc, char **argv)
 
     QTemporaryDir home;
     const QString applications = home.path() + u"/applications"_qs;
-    for (const char *folder : {"home", "data", "config", "cache", "runtime", "applications", "bin"})
+    const QStringList env = BenchProgram::privateEnvironment(home.path(), applications);
+    for (const char *folder : {"applications", "bin"})
         QDir().mkpath(home.path() + u'/' + QString::fromLatin1(folder));
-    QFile::setPermissions(home.path() + u"/runtime"_qs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString blockedProgram = home.path() + u"/bin/"_qs + blockedID;
     {
         QFile entry(applications + u'/' + blockedID + u".desktop"_qs);
@@ -200,37 +189,9 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    const QStringList env{u"HOME="_qs + home.path() + u"/home"_qs,
-                          u"XDG_DATA_HOME="_qs + home.path() + u"/data"_qs,
-                          u"XDG_CONFIG_HOME="_qs + home.path() + u"/config"_qs,
-                          u"XDG_CACHE_HOME="_qs + home.path() + u"/cache"_qs,
-                          u"XDG_RUNTIME_DIR="_qs + home.path() + u"/runtime"_qs,
-                          u"XDG_DATA_DIRS="_qs + home.path() + u"/no-data-dirs"_qs,
-                          u"TARNWICK_APP_DIRS="_qs + applications,
-                          u"QT_QPA_PLATFORM=xcb"_qs};
-    {
-        // The rule, written into the private store as the program itself would.
-        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + u"/data"_qs));
-        ContainerResult opened = PersistenceController::makeContainer(false, [] {
-            return Instant{std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now())};
-        });
-        bool saved = false;
-        if (opened.container) {
-            StoreContext &context = opened.container->mainContext();
-            context.insert(std::make_unique<RestrictionRule>(RestrictionTarget::app, blockedID, 0, 1439,
-                                                             QList<int>{1, 2, 3, 4, 5, 6, 7}, true, std::nullopt));
-            saved = context.save() != SaveResult::failed;
-        }
-        opened.container.reset();
-        if (dataHome.isNull())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", dataHome);
-        if (!saved) {
-            out << "cannot write the rule into the private store\n";
-            return 1;
-        }
+    if (!BenchProgram::blockAllDay(home.path() + u"/data"_qs, blockedID)) {
+        out << "cannot write the rule into the private store\n";
+        return 1;
     }
 
     const pid_t tarnwick = spawn(QFile::encodeName(program), {}, env);
@@ -304,10 +265,10 @@ int main(int argc, char **argv)
                    .arg(open)
                    .arg(runs)
                    .arg(missed)
-                   .arg(percentile(hides, 0.5), 0, 'f', 1)
-                   .arg(percentile(hides, 0.0), 0, 'f', 1)
-                   .arg(percentile(hides, 0.9), 0, 'f', 1)
-                   .arg(percentile(hides, 1.0), 0, 'f', 1);
+                   .arg(BenchProgram::percentile(hides, 0.5), 0, 'f', 1)
+                   .arg(BenchProgram::percentile(hides, 0.0), 0, 'f', 1)
+                   .arg(BenchProgram::percentile(hides, 0.9), 0, 'f', 1)
+                   .arg(BenchProgram::percentile(hides, 1.0), 0, 'f', 1);
         out.flush();
     }
     return 0;

@@ -17,6 +17,7 @@
 //                                 [--client-machine NAME]
 //   e.g. xvfb-run -a sh -c 'openbox & sleep 1; build/bench/bench_launchguard 20 build/tests/xfixtureapp --windows 60'
 #include "appprocesscontrol.h"
+#include "benchprogram.h"
 #include "embeddedapp.h"
 #include "embeddedprocessfamily.h"
 #include "externallaunchguard.h"
@@ -127,17 +128,6 @@ struct Figures
     QList<double> delaysMs;
     int missed = 0;
 };
-
-double percentile(QList<double> sorted, double q)
-{
-    if (sorted.isEmpty())
-        return 0;
-    std::sort(sorted.begin(), sorted.end());
-    const double at = q * double(sorted.size() - 1);
-    const auto lo = qsizetype(at);
-    const auto hi = std::min(lo + 1, sorted.size() - 1);
-    return sorted[lo] + (sorted[hi] - sorted[lo]) * (at - double(lo));
-}
 
 } // namespace
 
@@ -390,10 +380,10 @@ int main(int argc, char **argv)
                    .arg(r.way)
                    .arg(r.delaysMs.size() + r.missed)
                    .arg(r.missed)
-                   .arg(percentile(r.delaysMs, 0.5), 0, 'f', 1)
-                   .arg(percentile(r.delaysMs, 0.0), 0, 'f', 1)
-                   .arg(percentile(r.delaysMs, 0.9), 0, 'f', 1)
-                   .arg(percentile(r.delaysMs, 1.0), 0, 'f', 1);
+                   .arg(BenchProgram::percentile(r.delaysMs, 0.5), 0, 'f', 1)
+                   .arg(BenchProgram::percentile(r.delaysMs, 0.0), 0, 'f', 1)
+                   .arg(BenchProgram::percentile(r.delaysMs, 0.9), 0, 'f', 1)
+                   .arg(BenchProgram::percentile(r.delaysMs, 1.0), 0, 'f', 1);
     }
     return 0;
 }

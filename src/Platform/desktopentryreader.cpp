@@ -116,7 +116,7 @@ bool DesktopEntryReader::startsAProgram(const DesktopEntry &entry) const
     return m_options.programExists(program);
 }
 
-std::optional<Bundle> DesktopEntryReader::open(const QString &path) const
+std::optional<DesktopEntryReader::Placement> DesktopEntryReader::countingPlacement(const QString &path) const
 {
     const auto place = placement(path, m_options.roots);
     if (!place)
@@ -125,6 +125,14 @@ std::optional<Bundle> DesktopEntryReader::open(const QString &path) const
         if (rootHoldsId(m_options.roots[earlier], place->id))
             return std::nullopt;
     }
+    return place;
+}
+
+std::optional<Bundle> DesktopEntryReader::open(const QString &path) const
+{
+    const auto place = countingPlacement(path);
+    if (!place)
+        return std::nullopt;
     const auto entry = DesktopEntry::load(path);
     if (!entry || !canBeOpened(*entry))
         return std::nullopt;
@@ -133,13 +141,9 @@ std::optional<Bundle> DesktopEntryReader::open(const QString &path) const
 
 std::optional<DesktopEntryReader::HiddenFromMenu> DesktopEntryReader::hiddenFromMenu(const QString &path) const
 {
-    const auto place = placement(path, m_options.roots);
+    const auto place = countingPlacement(path);
     if (!place)
         return std::nullopt;
-    for (int earlier = 0; earlier < place->rootIndex; ++earlier) {
-        if (rootHoldsId(m_options.roots[earlier], place->id))
-            return std::nullopt;
-    }
     const auto entry = DesktopEntry::load(path);
     if (!entry || !(entry->noDisplay() || entry->hidden()))
         return std::nullopt;

@@ -66,4 +66,6 @@ private:
     Options m_options;
 
     [[nodiscard]] bool startsAProgram(const DesktopEntry &entry) const;
+    // Where `path` lies among the roots, when it is the entry that counts for its id: no earlier root holds the id.
+    [[nodiscard]] std::optional<Placement> countingPlacement(const QString &path) const;
 };

@@ -1,9 +1,9 @@
 #include "linux/x11composewarmup.h"
 
-#include <QGuiApplication>
+#include "linux/qtx11.h"
+
 #include <QPointer>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
@@ -11,12 +11,6 @@
 #include <memory>
 
 namespace {
-
-xcb_connection_t *connection()
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 // The keyboard mapping, asked for when the warm-up is set up and read at the activation: by then the answer has
 // long arrived, so the read does not wait for a server still busy with the window's first frames. An answer never
@@ -88,7 +82,7 @@ void sendKey(xcb_connection_t *c, xcb_window_t window, xcb_keycode_t key, bool p
 
 void X11ComposeWarmUp::warmUp(QWindow &window)
 {
-    xcb_connection_t *c = QGuiApplication::platformName() == QLatin1String("xcb") ? connection() : nullptr;
+    xcb_connection_t *c = QtX11::connection();
     if (!c)
         return;
     const QPointer<QWindow> target(&window);
@@ -98,7 +92,7 @@ void X11ComposeWarmUp::warmUp(QWindow &window)
         if (!target || !target->isActive() || !mapping->isPending())
             return;
         QObject::disconnect(*once);
-        xcb_connection_t *c = connection();
+        xcb_connection_t *c = QtX11::connection();
         const xcb_keycode_t key = c ? mapping->keyWithoutSymbol() : 0;
         if (key == 0)
             return;

@@ -1,11 +1,11 @@
 #include "x11floatingwindowsetup.h"
 
+#include "linux/qtx11.h"
+
 #include <QEvent>
-#include <QGuiApplication>
 #include <QObject>
 #include <QPointer>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
@@ -18,17 +18,6 @@ namespace {
 constexpr quint32 allDesktops = 0xFFFFFFFF;
 constexpr quint32 netWmStateAdd = 1;
 
-xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
-{
-    const auto cookie = xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t atom = reply->atom;
-    std::free(reply);
-    return atom;
-}
-
 struct Atoms
 {
     xcb_atom_t state, sticky, skipTaskbar, skipPager, above, desktop;
@@ -36,17 +25,9 @@ struct Atoms
 
 Atoms atoms(xcb_connection_t *c)
 {
-    return {internAtom(c, "_NET_WM_STATE"),        internAtom(c, "_NET_WM_STATE_STICKY"),
-            internAtom(c, "_NET_WM_STATE_SKIP_TASKBAR"), internAtom(c, "_NET_WM_STATE_SKIP_PAGER"),
-            internAtom(c, "_NET_WM_STATE_ABOVE"),  internAtom(c, "_NET_WM_DESKTOP")};
-}
-
-xcb_connection_t *connection()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
+    return {QtX11::atom(c, "_NET_WM_STATE"),        QtX11::atom(c, "_NET_WM_STATE_STICKY"),
+            QtX11::atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), QtX11::atom(c, "_NET_WM_STATE_SKIP_PAGER"),
+            QtX11::atom(c, "_NET_WM_STATE_ABOVE"),  QtX11::atom(c, "_NET_WM_DESKTOP")};
 }
 
 // The root window the window was made on, and that root's screen number; the first screen when it cannot be told.
@@ -123,7 +104,7 @@ protected:
     {
         if (watched != m_window || event->type() != QEvent::Show)
             return false;
-        xcb_connection_t *c = connection();
+        xcb_connection_t *c = QtX11::connection();
         if (!c)
             return false;
         writeProperties(c, xcb_window_t(m_window->winId()));
@@ -131,7 +112,7 @@ protected:
         QMetaObject::invokeMethod(
             this,
             [window = m_window] {
-                xcb_connection_t *conn = connection();
+                xcb_connection_t *conn = QtX11::connection();
                 if (window && window->isVisible() && conn)
                     askManager(conn, xcb_window_t(window->winId()));
             },
@@ -148,7 +129,7 @@ private:
 void X11FloatingWindowSetup::prepare(QWindow &window, bool passClicks) const
 {
     FloatingWindowSetup::prepare(window, passClicks);
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = QtX11::connection();
     if (!c)
         return;
     // Makes the native window, still unmapped; the properties are there for a window shown before the filter runs.
@@ -158,12 +139,12 @@ void X11FloatingWindowSetup::prepare(QWindow &window, bool passClicks) const
 
 bool X11FloatingWindowSetup::composited(const QWindow &window) const
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = QtX11::connection();
     if (!c)
         return FloatingWindowSetup::composited(window);
     const xcb_window_t id = window.handle() ? xcb_window_t(window.winId()) : xcb_window_t(XCB_WINDOW_NONE);
     const int screen = rootAndScreenOf(c, id).second;
-    const xcb_atom_t selection = internAtom(c, QByteArray("_NET_WM_CM_S" + QByteArray::number(screen)).constData());
+    const xcb_atom_t selection = QtX11::atom(c, QByteArray("_NET_WM_CM_S" + QByteArray::number(screen)).constData());
     if (selection == XCB_ATOM_NONE)
         return false;
     xcb_get_selection_owner_reply_t *reply =

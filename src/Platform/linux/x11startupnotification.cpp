@@ -1,39 +1,14 @@
 #include "linux/x11startupnotification.h"
 
-#include <QGuiApplication>
+#include "linux/qtx11.h"
+
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
-
-xcb_connection_t *connection()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
-{
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-xcb_window_t rootOf(xcb_connection_t *c)
-{
-    const xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    return it.rem ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
-}
 
 } // namespace
 
@@ -56,11 +31,11 @@ QByteArray removeMessage(const QByteArray &startupId)
 
 void adopt(QWindow &window, const QByteArray &startupId)
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = QtX11::connection();
     if (!c || startupId.isEmpty())
         return;
-    const xcb_atom_t property = internAtom(c, "_NET_STARTUP_ID");
-    const xcb_atom_t utf8 = internAtom(c, "UTF8_STRING");
+    const xcb_atom_t property = QtX11::atom(c, "_NET_STARTUP_ID");
+    const xcb_atom_t utf8 = QtX11::atom(c, "UTF8_STRING");
     if (property == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
         return;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()), property, utf8, 8,
@@ -70,12 +45,12 @@ void adopt(QWindow &window, const QByteArray &startupId)
 
 void complete(const QWindow &window, const QByteArray &startupId)
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = QtX11::connection();
     if (!c || startupId.isEmpty() || !window.handle())
         return;
-    const xcb_atom_t begin = internAtom(c, "_NET_STARTUP_INFO_BEGIN");
-    const xcb_atom_t more = internAtom(c, "_NET_STARTUP_INFO");
-    const xcb_window_t root = rootOf(c);
+    const xcb_atom_t begin = QtX11::atom(c, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = QtX11::atom(c, "_NET_STARTUP_INFO");
+    const xcb_window_t root = QtX11::firstRoot(c);
     if (begin == XCB_ATOM_NONE || more == XCB_ATOM_NONE || root == XCB_WINDOW_NONE)
         return;
     // The message and its closing zero byte, twenty bytes to a client message, the first of its own type.

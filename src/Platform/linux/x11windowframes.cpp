@@ -1,10 +1,10 @@
 #include "linux/x11windowframes.h"
 
+#include "linux/qtx11.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
@@ -13,23 +13,6 @@
 #include <thread>
 
 namespace {
-
-xcb_connection_t *connection()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
-{
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
 
 // The 32-bit items of a window's property of the given type; none when it is missing or of another kind.
 std::optional<QList<quint32>> words(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
@@ -45,18 +28,12 @@ std::optional<QList<quint32>> words(xcb_connection_t *c, xcb_window_t window, xc
     return out;
 }
 
-xcb_window_t rootOf(xcb_connection_t *c)
-{
-    const xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    return it.rem ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
-}
-
 } // namespace
 
 X11WindowFrames::X11WindowFrames(QObject *parent)
     : WindowFrames(parent)
 {
-    if (!connection())
+    if (!QtX11::connection())
         return;
     QCoreApplication::instance()->installNativeEventFilter(this);
     m_filtering = true;
@@ -79,11 +56,11 @@ QMargins X11WindowFrames::fromNative(const QList<quint32> &leftRightTopBottom, q
 
 std::optional<QList<quint32>> X11WindowFrames::nativeExtents(quint32 window)
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = QtX11::connection();
     if (!c)
         return std::nullopt;
     if (!m_frameExtents)
-        m_frameExtents = internAtom(c, "_NET_FRAME_EXTENTS");
+        m_frameExtents = QtX11::atom(c, "_NET_FRAME_EXTENTS");
     auto extents = words(c, window, m_frameExtents, XCB_ATOM_CARDINAL);
     if (extents && extents->size() < 4)
         return std::nullopt;
@@ -92,7 +69,7 @@ std::optional<QList<quint32>> X11WindowFrames::nativeExtents(quint32 window)
 
 std::optional<WindowFrames::Frame> X11WindowFrames::frame(QWindow &window)
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = QtX11::connection();
     if (!c || !window.handle())
         return std::nullopt;
     const auto id = xcb_window_t(window.winId());
@@ -100,31 +77,31 @@ std::optional<WindowFrames::Frame> X11WindowFrames::frame(QWindow &window)
     if (!extents)
         return std::nullopt;
     if (!m_state)
-        m_state = internAtom(c, "_NET_WM_STATE");
+        m_state = QtX11::atom(c, "_NET_WM_STATE");
     const QList<quint32> states = words(c, id, m_state, XCB_ATOM_ATOM).value_or(QList<quint32>());
     bool maximised = false;
     for (const char *name : {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN"})
-        maximised = maximised || states.contains(internAtom(c, name));
+        maximised = maximised || states.contains(QtX11::atom(c, name));
     return Frame{fromNative(*extents, window.devicePixelRatio()), maximised};
 }
 
 bool X11WindowFrames::managerAnswersAsking()
 {
-    xcb_connection_t *c = connection();
-    const xcb_window_t root = rootOf(c);
+    xcb_connection_t *c = QtX11::connection();
+    const xcb_window_t root = QtX11::firstRoot(c);
     // A window manager that runs names a window of its own on the root (EWMH's supporting check).
-    const auto check = words(c, root, internAtom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+    const auto check = words(c, root, QtX11::atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
     if (!check || check->isEmpty())
         return false;
     const QList<quint32> supported =
-        words(c, root, internAtom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM).value_or(QList<quint32>());
+        words(c, root, QtX11::atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM).value_or(QList<quint32>());
     // kwin_x11 (5.27) lists only the extents, and answers no asking before the map.
-    return supported.contains(internAtom(c, "_NET_REQUEST_FRAME_EXTENTS"));
+    return supported.contains(QtX11::atom(c, "_NET_REQUEST_FRAME_EXTENTS"));
 }
 
 std::optional<QMargins> X11WindowFrames::askExtents(QWindow &window, std::chrono::milliseconds wait)
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = QtX11::connection();
     if (!c || !managerAnswersAsking())
         return std::nullopt;
     const auto id = xcb_window_t(window.winId()); // makes the native window, unmapped
@@ -134,8 +111,8 @@ std::optional<QMargins> X11WindowFrames::askExtents(QWindow &window, std::chrono
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = id;
-    event.type = internAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    event.type = QtX11::atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(c, 0, QtX11::firstRoot(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&event));
     xcb_flush(c);
     // The answer is a property on the window. The event loop does not run yet at the first showing, so the
@@ -153,13 +130,13 @@ std::optional<QMargins> X11WindowFrames::askExtents(QWindow &window, std::chrono
 
 void X11WindowFrames::watch(QWindow &window)
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = QtX11::connection();
     if (!c)
         return;
     if (!m_frameExtents)
-        m_frameExtents = internAtom(c, "_NET_FRAME_EXTENTS");
+        m_frameExtents = QtX11::atom(c, "_NET_FRAME_EXTENTS");
     if (!m_state)
-        m_state = internAtom(c, "_NET_WM_STATE");
+        m_state = QtX11::atom(c, "_NET_WM_STATE");
     if (!m_watched.contains(&window))
         m_watched.append(&window);
 }
