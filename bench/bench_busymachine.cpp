@@ -107,36 +107,6 @@ QString summary(const QList<double> &ms, int missed)
         .arg(BenchProgram::percentile(ms, 1.0), 0, 'f', 1);
 }
 
-// This program's environment without launch variables, with `extra` added.
-std::vector<std::string> environment(const QStringList &extra = {})
-{
-    std::vector<std::string> out;
-    for (char **e = environ; *e; ++e) {
-        if (std::strncmp(*e, "GIO_LAUNCHED_DESKTOP_FILE", 25) != 0)
-            out.emplace_back(*e);
-    }
-    for (const QString &s : extra)
-        out.push_back(s.toStdString());
-    return out;
-}
-
-pid_t spawn(const QByteArray &program, const QList<QByteArray> &arguments, const QStringList &extraEnvironment = {})
-{
-    auto env = environment(extraEnvironment);
-    std::vector<char *> envp;
-    for (auto &s : env)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-    QList<QByteArray> args{program};
-    args.append(arguments);
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    return ::posix_spawn(&child, program.constData(), nullptr, nullptr, argv.data(), envp.data()) == 0 ? child : -1;
-}
-
 // The busy machine: a child process that starts `rate` sleeps of `lifetimeMs` a second and reaps them. Killed (and
 // reaped) when dropped; the sleeps it leaves end on their own within their lifetime.
 class Spawner
@@ -328,7 +298,7 @@ int inProcess(const Options &o, const Fixture &fixture, QTextStream &out)
         runFor(2100 + int(QRandomGenerator::global()->bounded(50)));
         promptMs.reset();
         spawnedAt = Steady::now();
-        child = spawn(QFile::encodeName(fixture.program), {"600"});
+        child = BenchProgram::spawn(QFile::encodeName(fixture.program), {"600"});
         runFor(3000, [&] { return promptMs.has_value(); });
         if (promptMs && !exactlyTheChild) {
             out << "the blocked app's instances were not exactly the child: stopping\n";
@@ -345,7 +315,7 @@ int inProcess(const Options &o, const Fixture &fixture, QTextStream &out)
         launchMs.reset();
         endMs.reset();
         spawnedAt = Steady::now();
-        child = spawn(QFile::encodeName(fixture.freeProgram), {"600"});
+        child = BenchProgram::spawn(QFile::encodeName(fixture.freeProgram), {"600"});
         runFor(3000, [&] { return launchMs.has_value(); });
         runFor(int(QRandomGenerator::global()->bounded(100)));
         stopChild();
@@ -481,7 +451,7 @@ int realProgram(const Options &o, const Fixture &fixture, QTextStream &out)
         return 1;
     }
 
-    const pid_t program = spawn(QFile::encodeName(o.program), {}, env);
+    const pid_t program = BenchProgram::spawn(QFile::encodeName(o.program), {}, env);
     if (program <= 0) {
         out << "cannot start the program\n";
         return 1;
@@ -518,7 +488,7 @@ int realProgram(const Options &o, const Fixture &fixture, QTextStream &out)
             sleepMs(5);
         sleepMs(2100 + int(QRandomGenerator::global()->bounded(50)));
         const auto spawnedAt = Steady::now();
-        const pid_t app = spawn(QFile::encodeName(fixture.program), {"600"});
+        const pid_t app = BenchProgram::spawn(QFile::encodeName(fixture.program), {"600"});
         bool prompted = false;
         while (msSince(spawnedAt) < 3000) {
             if (x.activePid() == uint32_t(program)) {

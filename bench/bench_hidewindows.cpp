@@ -53,30 +53,6 @@ void sleepMs(int ms)
     ::usleep(useconds_t(ms) * 1000);
 }
 
-// A child running `program`, with this program's environment (launch variables left out) and `extra`.
-pid_t spawn(const QByteArray &program, const QList<QByteArray> &arguments, const QStringList &extra = {})
-{
-    std::vector<std::string> env;
-    for (char **e = environ; *e; ++e) {
-        if (std::strncmp(*e, "GIO_LAUNCHED_DESKTOP_FILE", 25) != 0)
-            env.emplace_back(*e);
-    }
-    for (const QString &s : extra)
-        env.push_back(s.toStdString());
-    std::vector<char *> envp;
-    for (auto &s : env)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-    QList<QByteArray> args{program};
-    args.append(arguments);
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    return ::posix_spawn(&child, program.constData(), nullptr, nullptr, argv.data(), envp.data()) == 0 ? child : -1;
-}
-
 void end(pid_t pid)
 {
     ::kill(pid, SIGKILL); // our own child
@@ -194,7 +170,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const pid_t tarnwick = spawn(QFile::encodeName(program), {}, env);
+    const pid_t tarnwick = BenchProgram::spawn(QFile::encodeName(program), {}, env);
     if (tarnwick <= 0) {
         out << "cannot start the program\n";
         return 1;
@@ -222,7 +198,7 @@ int main(int argc, char **argv)
         // The other windows: the program's, and as many clients of no app as it takes.
         while (x.windows().size() < count - 1) {
             const qsizetype before = x.windows().size();
-            const pid_t pid = spawn(QFile::encodeName(xClient), {"--pid", "--client-machine", host});
+            const pid_t pid = BenchProgram::spawn(QFile::encodeName(xClient), {"--pid", "--client-machine", host});
             if (pid <= 0)
                 break;
             others.append(pid);
@@ -236,7 +212,7 @@ int main(int argc, char **argv)
         qsizetype open = 0;
         for (int run = 0; run < runs; ++run) {
             QFile::remove(report);
-            const pid_t blocked = spawn(QFile::encodeName(blockedProgram),
+            const pid_t blocked = BenchProgram::spawn(QFile::encodeName(blockedProgram),
                                         {"--pid", "--client-machine", clientMachine.toLocal8Bit(), "--report",
                                          QFile::encodeName(report)});
             std::optional<double> hidden;

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the benchmarks that measure the real program or its supervision share: private folders for the program, a
-// rule in its store, and the percentiles of what they measured.
+// rule in its store, starting children, and the percentiles of what they measured.
 
 #include "persistencecontroller.h"
 #include "restrictionrule.h"
@@ -13,6 +13,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <spawn.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace BenchProgram {
 
@@ -67,6 +72,31 @@ inline bool blockAllDay(const QString &dataHome, const QString &bundleID)
     else
         qputenv("XDG_DATA_HOME", before);
     return saved;
+}
+
+// A child running `program` with `arguments`, in this program's environment less the launch variables (which would
+// name an entry the child was not launched from), with `extra` ("NAME=value") added; -1 where it cannot start.
+inline pid_t spawn(const QByteArray &program, const QList<QByteArray> &arguments, const QStringList &extra = {})
+{
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e) {
+        if (std::strncmp(*e, "GIO_LAUNCHED_DESKTOP_FILE", 25) != 0)
+            env.emplace_back(*e);
+    }
+    for (const QString &s : extra)
+        env.push_back(s.toStdString());
+    std::vector<char *> envp;
+    for (auto &s : env)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+    QList<QByteArray> args{program};
+    args.append(arguments);
+    std::vector<char *> argv;
+    for (auto &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    return ::posix_spawn(&child, program.constData(), nullptr, nullptr, argv.data(), envp.data()) == 0 ? child : -1;
 }
 
 } // namespace BenchProgram
