@@ -8,6 +8,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <thread>
@@ -33,8 +34,13 @@ std::optional<QList<quint32>> words(xcb_connection_t *c, xcb_window_t window, xc
 X11WindowFrames::X11WindowFrames(QObject *parent)
     : WindowFrames(parent)
 {
-    if (!QtX11::connection())
+    xcb_connection_t *c = QtX11::connection();
+    if (!c)
         return;
+    m_frameExtents = QtX11::atom(c, "_NET_FRAME_EXTENTS");
+    m_state = QtX11::atom(c, "_NET_WM_STATE");
+    for (const char *name : {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN"})
+        m_maximisedStates.append(QtX11::atom(c, name));
     QCoreApplication::instance()->installNativeEventFilter(this);
     m_filtering = true;
 }
@@ -59,8 +65,6 @@ std::optional<QList<quint32>> X11WindowFrames::nativeExtents(quint32 window)
     xcb_connection_t *c = QtX11::connection();
     if (!c)
         return std::nullopt;
-    if (!m_frameExtents)
-        m_frameExtents = QtX11::atom(c, "_NET_FRAME_EXTENTS");
     auto extents = words(c, window, m_frameExtents, XCB_ATOM_CARDINAL);
     if (extents && extents->size() < 4)
         return std::nullopt;
@@ -76,12 +80,9 @@ std::optional<WindowFrames::Frame> X11WindowFrames::frame(QWindow &window)
     const auto extents = nativeExtents(id);
     if (!extents)
         return std::nullopt;
-    if (!m_state)
-        m_state = QtX11::atom(c, "_NET_WM_STATE");
     const QList<quint32> states = words(c, id, m_state, XCB_ATOM_ATOM).value_or(QList<quint32>());
-    bool maximised = false;
-    for (const char *name : {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN"})
-        maximised = maximised || states.contains(QtX11::atom(c, name));
+    const bool maximised = std::any_of(m_maximisedStates.cbegin(), m_maximisedStates.cend(),
+                                       [&states](quint32 state) { return states.contains(state); });
     return Frame{fromNative(*extents, window.devicePixelRatio()), maximised};
 }
 
@@ -130,13 +131,8 @@ std::optional<QMargins> X11WindowFrames::askExtents(QWindow &window, std::chrono
 
 void X11WindowFrames::watch(QWindow &window)
 {
-    xcb_connection_t *c = QtX11::connection();
-    if (!c)
+    if (!m_filtering)
         return;
-    if (!m_frameExtents)
-        m_frameExtents = QtX11::atom(c, "_NET_FRAME_EXTENTS");
-    if (!m_state)
-        m_state = QtX11::atom(c, "_NET_WM_STATE");
     if (!m_watched.contains(&window))
         m_watched.append(&window);
 }

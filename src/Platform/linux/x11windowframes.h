@@ -35,6 +35,8 @@ private:
 
     QList<QPointer<QWindow>> m_watched;
     bool m_filtering = false;
-    quint32 m_frameExtents = 0; // atoms, once made
+    // The atoms asked about, made once with the connection.
+    quint32 m_frameExtents = 0;
     quint32 m_state = 0;
+    QList<quint32> m_maximisedStates; // either direction maximised, or full screen
 };
