@@ -342,6 +342,17 @@ QString DesktopEntry::posixLocale(const QString &languageTag)
     return out;
 }
 
+QStringList DesktopEntry::posixLocales(const QStringList &languageTags)
+{
+    QStringList out;
+    for (const QString &tag : languageTags) {
+        const QString locale = posixLocale(tag);
+        if (!locale.isEmpty() && !out.contains(locale))
+            out.append(locale);
+    }
+    return out;
+}
+
 QString DesktopEntry::unescape(QStringView raw)
 {
     QString out;

@@ -58,6 +58,8 @@ public:
     // "zh-Hans-CN" -> "zh_CN": a BCP 47 language tag as the POSIX locale that desktop entries key their values by
     // (the script is dropped, the region kept).
     [[nodiscard]] static QString posixLocale(const QString &languageTag);
+    // The POSIX locales of language tags, in their order, each once; a tag that gives none is left out.
+    [[nodiscard]] static QStringList posixLocales(const QStringList &languageTags);
 
     // Resolves \s \n \t \r \\ (other escapes stay as they are).
     [[nodiscard]] static QString unescape(QStringView raw);

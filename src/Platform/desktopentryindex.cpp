@@ -74,12 +74,8 @@ DesktopEntryIndex::DesktopEntryIndex(FolderWatcher &watcher, TimerService &timer
     , m_watcher(watcher)
     , m_timers(timers)
     , m_executor(executor)
+    , m_locales(DesktopEntry::posixLocales(preferredLanguages))
 {
-    for (const auto &language : preferredLanguages) {
-        const QString locale = DesktopEntry::posixLocale(language);
-        if (!locale.isEmpty() && !m_locales.contains(locale))
-            m_locales.append(locale);
-    }
     connect(&m_watcher, &FolderWatcher::folderChanged, this, &DesktopEntryIndex::onFolderChanged);
 }
 

@@ -154,7 +154,7 @@ std::optional<DesktopEntryReader::HiddenFromMenu> DesktopEntryReader::hiddenFrom
         const auto shown = DesktopEntry::load(*shownPath);
         if (!shown || !canBeOpened(*shown))
             return std::nullopt;
-        return HiddenFromMenu{place->id, *shownPath};
+        return HiddenFromMenu{place->id, *shownPath, *entry, *shown};
     }
     return std::nullopt;
 }

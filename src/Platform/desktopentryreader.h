@@ -53,6 +53,8 @@ public:
     {
         QString id;
         QString shownPath;
+        DesktopEntry hiding; // the entry at `path`, as read
+        DesktopEntry shown;  // the entry at `shownPath`, as read
     };
     [[nodiscard]] std::optional<HiddenFromMenu> hiddenFromMenu(const QString &path) const;
 

@@ -36,12 +36,7 @@ QList<DesktopAppEntry> readSupervised(const QList<AppInfo> &apps, const QList<Ap
         scannedIDs.insert(app.bundleID);
         scannedPaths.insert(app.path());
     }
-    QStringList locales;
-    for (const QString &language : preferredLanguages) {
-        const QString locale = DesktopEntry::posixLocale(language);
-        if (!locale.isEmpty() && !locales.contains(locale))
-            locales.append(locale);
-    }
+    const QStringList locales = DesktopEntry::posixLocales(preferredLanguages);
     const auto hasExec = [](const DesktopEntry &entry) { return !entry.exec().value_or(QString()).isEmpty(); };
     for (const AppDirectorySearch::Hit &hit : hits) {
         if (scannedPaths.contains(hit.path))
@@ -49,17 +44,14 @@ QList<DesktopAppEntry> readSupervised(const QList<AppInfo> &apps, const QList<Ap
         const auto hidden = reader.hiddenFromMenu(hit.path);
         if (!hidden || scannedIDs.contains(hidden->id))
             continue;
-        const auto hiding = DesktopEntry::load(hit.path);
-        const auto shown = DesktopEntry::load(hidden->shownPath);
-        if (!hiding || !shown)
-            continue; // changed on the way
-        const bool ownCommand = hasExec(*hiding);
-        const DesktopEntry &source = ownCommand ? *hiding : *shown;
+        const DesktopEntry &hiding = hidden->hiding, &shown = hidden->shown;
+        const bool ownCommand = hasExec(hiding);
+        const DesktopEntry &source = ownCommand ? hiding : shown;
         if (!hasExec(source))
             continue; // started over the bus: no program to know it by
         QString name = source.localizedValue(u"Name"_qs, locales).value_or(QString());
         if (name.isEmpty())
-            name = shown->localizedValue(u"Name"_qs, locales).value_or(hidden->id);
+            name = shown.localizedValue(u"Name"_qs, locales).value_or(hidden->id);
         scannedIDs.insert(hidden->id);
         entries.append(DesktopAppEntry{hidden->id, name, *source.exec(), ownCommand ? hit.path : hidden->shownPath,
                                        source.value(u"StartupWMClass"_qs).value_or(QString()),
